@@ -1,0 +1,659 @@
+// The class library the program is written against: the application, dialogs
+// built from templates, controls, message boxes, the file dialog, strings and
+// worker threads. It shows no toolkit type, so the program compiles without
+// the toolkit's headers and its code page 932 texts never meet the
+// toolkit's strings; only the implementation files convert.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32.h"
+
+// ---- Window-system types ---------------------------------------------------
+
+struct AfxWindow;
+struct AfxIcon;
+struct AfxBrush;
+struct AfxDeviceContext;
+typedef AfxWindow* HWND;
+typedef const AfxIcon* HICON;
+typedef HICON HCURSOR;
+typedef AfxBrush* HBRUSH;
+typedef AfxDeviceContext* HDC;
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+typedef LONG_PTR INT_PTR;
+typedef DWORD COLORREF;
+
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
+    return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) | (static_cast<COLORREF>(blue) << 16);
+}
+constexpr BYTE GetRValue(COLORREF color) { return static_cast<BYTE>(color & 0xFF); }
+constexpr BYTE GetGValue(COLORREF color) { return static_cast<BYTE>((color >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF color) { return static_cast<BYTE>((color >> 16) & 0xFF); }
+
+// Window messages the program sends or handles.
+inline constexpr UINT WM_DESTROY = 0x0002;
+inline constexpr UINT WM_SETTEXT = 0x000C;
+inline constexpr UINT WM_PAINT = 0x000F;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
+inline constexpr UINT WM_INITDIALOG = 0x0110;
+inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT BN_CLICKED = 0;
+
+inline constexpr UINT SC_MOVE = 0xF010;
+inline constexpr UINT SC_CLOSE = 0xF060;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+inline constexpr int IDC_STATIC = -1;
+inline constexpr UINT ID_HELP = 0xE146;  // 57670, F1 without Shift, Ctrl or Alt
+
+// Message-box types.
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONHAND = 0x00000010;
+inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
+inline constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+inline constexpr UINT MB_ICONQUESTION = 0x00000020;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+inline constexpr UINT MB_ICONASTERISK = 0x00000040;
+inline constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
+inline constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+inline constexpr UINT MB_DEFMASK = 0x00000F00;
+
+// OnCtlColor kinds.
+inline constexpr UINT CTLCOLOR_MSGBOX = 0;
+inline constexpr UINT CTLCOLOR_EDIT = 1;
+inline constexpr UINT CTLCOLOR_LISTBOX = 2;
+inline constexpr UINT CTLCOLOR_BTN = 3;
+inline constexpr UINT CTLCOLOR_DLG = 4;
+inline constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+inline constexpr UINT CTLCOLOR_STATIC = 6;
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+int GetSystemMetrics(int index);
+
+// Menus.
+inline constexpr UINT MF_STRING = 0x00000000;
+inline constexpr UINT MF_GRAYED = 0x00000001;
+inline constexpr UINT MF_SEPARATOR = 0x00000800;
+
+// Window and control styles, as dialog templates give them.
+inline constexpr DWORD WS_POPUP = 0x80000000;
+inline constexpr DWORD WS_VISIBLE = 0x10000000;
+inline constexpr DWORD WS_DISABLED = 0x08000000;
+inline constexpr DWORD WS_CAPTION = 0x00C00000;
+inline constexpr DWORD WS_BORDER = 0x00800000;
+inline constexpr DWORD WS_SYSMENU = 0x00080000;
+inline constexpr DWORD WS_GROUP = 0x00020000;
+inline constexpr DWORD WS_TABSTOP = 0x00010000;
+inline constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+inline constexpr DWORD DS_ABSALIGN = 0x0001;
+inline constexpr DWORD DS_SETFONT = 0x0040;
+inline constexpr DWORD DS_MODALFRAME = 0x0080;
+inline constexpr DWORD DS_CENTER = 0x0800;
+inline constexpr DWORD BS_PUSHBUTTON = 0x0000;
+inline constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+inline constexpr DWORD BS_GROUPBOX = 0x0007;
+inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_ICON = 0x0003;
+inline constexpr DWORD SS_NOPREFIX = 0x0080;
+inline constexpr DWORD LVS_REPORT = 0x0001;
+
+// List view.
+inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
+inline constexpr int LVCFMT_LEFT = 0x0000;
+inline constexpr UINT LVCF_FMT = 0x0001;
+inline constexpr UINT LVCF_WIDTH = 0x0002;
+inline constexpr UINT LVCF_TEXT = 0x0004;
+inline constexpr UINT LVCF_SUBITEM = 0x0008;
+
+// File dialog.
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+
+// ---- Geometry --------------------------------------------------------------
+
+struct POINT {
+    LONG x;
+    LONG y;
+};
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+typedef RECT* LPRECT;
+
+class CPoint : public POINT {
+public:
+    CPoint() : POINT{0, 0} {}
+    CPoint(LONG x0, LONG y0) : POINT{x0, y0} {}
+};
+
+class CSize : public SIZE {
+public:
+    CSize() : SIZE{0, 0} {}
+    CSize(LONG width, LONG height) : SIZE{width, height} {}
+    friend bool operator==(const CSize& a, const CSize& b) { return a.cx == b.cx && a.cy == b.cy; }
+};
+
+class CRect : public RECT {
+public:
+    CRect() : RECT{0, 0, 0, 0} {}
+    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
+    LONG Width() const { return right - left; }
+    LONG Height() const { return bottom - top; }
+    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
+    operator LPRECT() { return this; }
+    friend bool operator==(const CRect& a, const CRect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+};
+
+// ---- CString ---------------------------------------------------------------
+
+// A byte string in code page 932. Short texts (the dates, times, codes and
+// fees of the history records) are held without a heap allocation.
+class CString {
+public:
+    CString() = default;
+    CString(LPCSTR text);  // NOLINT(google-explicit-constructor): as the platform's string class
+    CString(LPCSTR text, int length);
+    explicit CString(char ch, int repeat = 1);
+
+    int GetLength() const { return static_cast<int>(m_text.size()); }
+    BOOL IsEmpty() const { return m_text.empty(); }
+    void Empty() { m_text.clear(); }
+    LPCSTR GetString() const { return m_text.c_str(); }
+    operator LPCSTR() const { return m_text.c_str(); }  // NOLINT(google-explicit-constructor)
+    char GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
+
+    CString Mid(int first) const;
+    CString Mid(int first, int count) const;
+    CString Left(int count) const;
+    CString Right(int count) const;
+    int Find(char ch, int start = 0) const;
+    int Find(LPCSTR sub, int start = 0) const;
+    int Compare(LPCSTR other) const;
+
+    CString& operator=(LPCSTR text);
+    CString& operator+=(const CString& text);
+    CString& operator+=(LPCSTR text);
+    CString& operator+=(char ch);
+    friend CString operator+(const CString& a, const CString& b);
+    friend CString operator+(const CString& a, LPCSTR b);
+    friend CString operator+(LPCSTR a, const CString& b);
+    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
+    friend bool operator==(const CString& a, LPCSTR b);
+
+    void Format(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+    void FormatV(LPCSTR format, va_list args) __attribute__((format(printf, 2, 0)));
+    void AppendFormat(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Loads a string resource; FALSE, and the text is empty, when there is none.
+    BOOL LoadString(UINT id);
+
+private:
+    std::string m_text;
+};
+
+// ---- Resources -------------------------------------------------------------
+//
+// The program's resources are data that it compiles in: dialog templates,
+// strings, icons and the version information. The program defines
+// AfxProgramResources(); the library finds everything there by id.
+
+struct AFX_DLGITEMTEMPLATE {
+    LPCSTR windowClass;  // "Button", "Static" or "SysListView32"
+    LPCSTR text;         // for an icon, "#" and the icon's resource id
+    int id;
+    short x, y, cx, cy;  // dialog units
+    DWORD style;
+    DWORD exStyle;
+};
+
+struct AFX_DLGTEMPLATE {
+    UINT id;
+    LPCSTR caption;
+    short x, y, cx, cy;  // dialog units
+    DWORD style;
+    DWORD exStyle;
+    LPCSTR fontFace;
+    WORD pointSize;
+    std::span<const AFX_DLGITEMTEMPLATE> items;
+};
+
+struct AFX_STRING_RESOURCE {
+    UINT id;
+    LPCSTR text;
+};
+
+// A 16-colour icon: one text row per pixel row, one character per pixel,
+// '.' for transparent and a hexadecimal digit for a colour of the palette.
+struct AFX_ICON_RESOURCE {
+    UINT id;
+    int width;
+    int height;
+    std::span<const COLORREF, 16> palette;
+    std::span<const LPCSTR> rows;
+};
+
+struct AFX_VERSION_RESOURCE {
+    LPCSTR fileVersion;
+    LPCSTR productVersion;
+    LPCSTR internalName;
+    LPCSTR originalFilename;
+    LPCSTR productName;
+    WORD language;
+    WORD codePage;
+};
+
+struct AFX_RESOURCES {
+    std::span<const AFX_DLGTEMPLATE> dialogs;
+    std::span<const AFX_STRING_RESOURCE> strings;
+    std::span<const AFX_ICON_RESOURCE> icons;
+    const AFX_VERSION_RESOURCE* version;
+};
+
+const AFX_RESOURCES& AfxProgramResources();
+
+// ---- GDI -------------------------------------------------------------------
+
+HBRUSH CreateSolidBrush(COLORREF color);
+BOOL DeleteObject(HBRUSH brush);
+// The system's colours.
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_BTNFACE = 15;
+COLORREF GetSysColor(int index);
+HBRUSH GetSysColorBrush(int index);
+
+class CDC {
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    HDC GetSafeHdc() const { return m_hDC; }
+    int SetBkMode(int mode);
+    int GetBkMode() const;
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const;
+    BOOL DrawIcon(int x, int y, HICON icon);
+
+    HDC m_hDC = nullptr;
+};
+
+class CWnd;
+
+// Painting of a window between the begin and the end of a paint message.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* window);
+    ~CPaintDC() override;
+};
+
+class CGdiObject {
+public:
+    virtual ~CGdiObject();
+};
+
+class CBrush : public CGdiObject {
+public:
+    CBrush() = default;
+    ~CBrush() override;  // deletes the brush it holds
+    CBrush(const CBrush&) = delete;
+    CBrush& operator=(const CBrush&) = delete;
+
+    BOOL CreateSolidBrush(COLORREF color);
+    BOOL Attach(HBRUSH brush);
+    HBRUSH Detach();
+    HBRUSH GetSafeHandle() const { return m_hObject; }
+    operator HBRUSH() const { return m_hObject; }  // NOLINT(google-explicit-constructor)
+
+private:
+    HBRUSH m_hObject = nullptr;
+};
+
+// ---- Message maps ----------------------------------------------------------
+
+class CCmdTarget;
+typedef LRESULT (*AFX_PMSG)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage;  // 0 ends the map
+    UINT nCode;     // notification code of WM_COMMAND
+    UINT nID;       // control id of WM_COMMAND, otherwise 0
+    AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+// Adapters from a message's two parameters to a handler's own signature.
+template <class T, void (T::*F)()>
+LRESULT AfxSig_v(CCmdTarget* target, WPARAM, LPARAM) {
+    (static_cast<T*>(target)->*F)();
+    return 0;
+}
+template <class T, void (T::*F)(UINT, LPARAM)>
+LRESULT AfxSig_vwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+    (static_cast<T*>(target)->*F)(static_cast<UINT>(wParam), lParam);
+    return 0;
+}
+template <class T, HCURSOR (T::*F)()>
+LRESULT AfxSig_hcur(CCmdTarget* target, WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*F)());
+}
+template <class T, LRESULT (T::*F)(WPARAM, LPARAM)>
+LRESULT AfxSig_lwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+    return (static_cast<T*>(target)->*F)(wParam, lParam);
+}
+// WM_CTLCOLOR carries the device context in wParam and this record in lParam.
+struct AFX_CTLCOLOR {
+    CWnd* pWnd;
+    UINT nCtlType;
+};
+template <class T, HBRUSH (T::*F)(CDC*, CWnd*, UINT)>
+LRESULT AfxSig_ctlcolor(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+    const auto* ctl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
+    return reinterpret_cast<LRESULT>(
+        (static_cast<T*>(target)->*F)(reinterpret_cast<CDC*>(wParam), ctl->pWnd, ctl->nCtlType));
+}
+
+#define DECLARE_MESSAGE_MAP()                          \
+protected:                                             \
+    static const AFX_MSGMAP* GetThisMessageMap();      \
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }        \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                         \
+        using ThisClass = theClass;                                                           \
+        using TheBaseClass = baseClass;                                                       \
+        static const AFX_MSGMAP_ENTRY messageEntries[] = {
+#define END_MESSAGE_MAP()                                                                     \
+        {0, 0, 0, nullptr}};                                                                  \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, messageEntries}; \
+        return &messageMap;                                                                   \
+    }
+
+#define ON_WM_SYSCOMMAND() {WM_SYSCOMMAND, 0, 0, &AfxSig_vwl<ThisClass, &ThisClass::OnSysCommand>},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, &AfxSig_v<ThisClass, &ThisClass::OnPaint>},
+#define ON_WM_QUERYDRAGICON() {WM_QUERYDRAGICON, 0, 0, &AfxSig_hcur<ThisClass, &ThisClass::OnQueryDragIcon>},
+#define ON_WM_CTLCOLOR() {WM_CTLCOLOR, 0, 0, &AfxSig_ctlcolor<ThisClass, &ThisClass::OnCtlColor>},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, &AfxSig_v<ThisClass, &ThisClass::OnDestroy>},
+#define ON_BN_CLICKED(id, memberFxn) {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), &AfxSig_v<ThisClass, &ThisClass::memberFxn>},
+#define ON_COMMAND(id, memberFxn) ON_BN_CLICKED(id, memberFxn)
+#define ON_MESSAGE(message, memberFxn) {message, 0, 0, &AfxSig_lwl<ThisClass, &ThisClass::memberFxn>},
+
+#define afx_msg
+
+class CObject {
+public:
+    virtual ~CObject() = default;
+};
+
+class CCmdTarget : public CObject {
+public:
+    // Finds the handler of a message in the maps, most derived class first;
+    // FALSE when none handles it.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+protected:
+    static const AFX_MSGMAP* GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+// ---- Windows ---------------------------------------------------------------
+
+class CMenu {
+public:
+    BOOL AppendMenu(UINT flags, UINT_PTR idNewItem = 0, LPCSTR newItem = nullptr);
+    struct Item {
+        UINT flags;
+        UINT_PTR id;
+        std::string text;
+    };
+    std::span<const Item> GetItems() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};
+
+class CDataExchange;
+
+class CWnd : public CCmdTarget {
+public:
+    CWnd();
+    ~CWnd() override;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    int GetDlgCtrlID() const;
+
+    // These may be called from any thread. From another thread than the
+    // window's own they run on the window's thread while the caller waits,
+    // as a window system delivers a message sent across threads.
+    void SetWindowText(LPCSTR text);
+    void GetWindowText(CString& text) const;
+    void SetDlgItemText(int id, LPCSTR text);
+    int GetDlgItemText(int id, CString& text) const;
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    CWnd* GetDlgItem(int id) const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
+    void GetClientRect(LPRECT rect) const;
+    void GetWindowRect(LPRECT rect) const;  // screen coordinates
+    HICON SetIcon(HICON icon, BOOL bigIcon);
+    HICON GetIcon(BOOL bigIcon) const;
+    CMenu* GetSystemMenu(BOOL revert);
+    CWnd* GetParent() const;
+
+protected:
+    // Default processing of each message; a class's own handler calls the
+    // base class's to get it.
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnDestroy();
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT Default();
+
+public:
+    HWND m_hWnd = nullptr;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend struct AfxWindow;
+    friend void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+};
+
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CWnd* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+// Binds a control object to the dialog's control with that id.
+void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+    ~CDialog() override;
+
+    // Creates the dialog from its template, runs it modally over its owner
+    // (centred on it, or on the screen when it has none) and returns the
+    // result given to EndDialog.
+    virtual INT_PTR DoModal();
+    void EndDialog(int result);
+    virtual BOOL OnInitDialog();
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+protected:
+    virtual void OnOK();
+    virtual void OnCancel();
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+// The list view in report view.
+struct LVCOLUMN {
+    UINT mask;
+    int fmt;
+    int cx;
+    LPSTR pszText;
+    int cchTextMax;
+    int iSubItem;
+};
+
+class CListCtrl : public CWnd {
+public:
+    int InsertColumn(int column, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
+    BOOL DeleteColumn(int column);
+    BOOL GetColumn(int column, LVCOLUMN* info) const;
+    int GetColumnWidth(int column) const;
+    int InsertItem(int item, LPCSTR text);
+    BOOL SetItemText(int item, int subItem, LPCSTR text);
+    CString GetItemText(int item, int subItem) const;
+    BOOL DeleteAllItems();
+    int GetItemCount() const;
+    DWORD GetExtendedStyle() const;
+    DWORD SetExtendedStyle(DWORD exStyle);
+    CSize ApproximateViewRect(CSize size = CSize(-1, -1), int count = -1) const;
+    BOOL Scroll(CSize size);
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
+};
+
+class CFileDialog : public CDialog {
+public:
+    // filter: pairs of label and pattern, each ended by '|', the list by "||".
+    explicit CFileDialog(BOOL openFileDialog, LPCSTR defaultExtension = nullptr, LPCSTR fileName = nullptr,
+                         DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR filter = nullptr,
+                         CWnd* parent = nullptr);
+    ~CFileDialog() override;
+
+    INT_PTR DoModal() override;
+    CString GetPathName() const;
+    CString GetFileName() const;
+    CString GetFolderPath() const;
+
+private:
+    BOOL m_bOpenFileDialog;
+    CString m_defaultExtension;
+    CString m_fileName;
+    DWORD m_flags;
+    CString m_filter;
+    CString m_pathName;
+};
+
+// ---- Threads and the application ------------------------------------------
+
+typedef UINT (*AFX_THREADPROC)(LPVOID parameter);
+
+class CWinThread : public CCmdTarget {
+public:
+    CWinThread();
+    ~CWinThread() override;
+    DWORD ResumeThread();
+
+    HANDLE m_hThread = nullptr;
+    DWORD m_nThreadID = 0;
+    BOOL m_bAutoDelete = TRUE;
+    CWnd* m_pMainWnd = nullptr;
+
+private:
+    friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, LPSECURITY_ATTRIBUTES);
+    static DWORD Start(LPVOID thread);
+    AFX_THREADPROC m_pfnThreadProc = nullptr;
+    LPVOID m_pThreadParams = nullptr;
+};
+
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
+
+class CWinApp : public CWinThread {
+public:
+    // Without a name the application takes the program file's name without
+    // its extension; that name captions every message box.
+    explicit CWinApp(LPCSTR appName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    HICON LoadIcon(UINT id) const;
+    BOOL Enable3dControlsStatic();
+
+    LPCSTR m_pszAppName = nullptr;
+
+protected:
+    afx_msg void OnHelp();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_appName;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+void AfxEnableControlContainer();
+
+// A message box owned by the main window and captioned with the
+// application's name. It may be called from any thread: it runs on the
+// window thread and the caller waits for the answer. A box that names no
+// icon and asks OK, OK-Cancel, Yes-No or Yes-No-Cancel shows the
+// exclamation icon.
+int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
