@@ -369,22 +369,23 @@ struct AFX_MSGMAP {
     const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
-// Adapters from a message's two parameters to a handler's own signature.
-template <class T, void (T::*F)()>
+// Adapters from a message's two parameters to a handler's own signature;
+// the handler may be the class's own or a base class's.
+template <class T, auto F>
 LRESULT AfxSig_v(CCmdTarget* target, WPARAM, LPARAM) {
     (static_cast<T*>(target)->*F)();
     return 0;
 }
-template <class T, void (T::*F)(UINT, LPARAM)>
+template <class T, auto F>
 LRESULT AfxSig_vwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     (static_cast<T*>(target)->*F)(static_cast<UINT>(wParam), lParam);
     return 0;
 }
-template <class T, HCURSOR (T::*F)()>
+template <class T, auto F>
 LRESULT AfxSig_hcur(CCmdTarget* target, WPARAM, LPARAM) {
     return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*F)());
 }
-template <class T, LRESULT (T::*F)(WPARAM, LPARAM)>
+template <class T, auto F>
 LRESULT AfxSig_lwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     return (static_cast<T*>(target)->*F)(wParam, lParam);
 }
@@ -393,7 +394,7 @@ struct AFX_CTLCOLOR {
     CWnd* pWnd;
     UINT nCtlType;
 };
-template <class T, HBRUSH (T::*F)(CDC*, CWnd*, UINT)>
+template <class T, auto F>
 LRESULT AfxSig_ctlcolor(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     const auto* ctl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
     return reinterpret_cast<LRESULT>(
@@ -638,8 +639,10 @@ public:
 
     LPCSTR m_pszAppName = nullptr;
 
-protected:
+    // Default help: there is no help file.
     afx_msg void OnHelp();
+
+protected:
 
     DECLARE_MESSAGE_MAP()
 

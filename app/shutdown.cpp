@@ -1,0 +1,26 @@
+// Ending the program: the exit question and the shutdown sequence.
+#include "app/tollvue_dialog.h"
+#include "protocol/trace.h"
+#include "serial/port_handle.h"
+
+void CTollvueDialog::OnOK() {
+    if (AfxMessageBox("終了します。よろしいですか？", MB_YESNO | MB_DEFBUTTON1) == IDYES) {
+        CDialog::OnOK();
+    }
+}
+
+void CTollvueDialog::OnDestroy() {
+    CDialog::OnDestroy();
+
+    // The monitor uses the port and both handles, so it goes first.
+    if (!monitorStopped) StopMonitor();
+    if (g_portHandle != nullptr) {
+        ClosePort(g_portHandle);
+        g_portHandle = nullptr;
+    }
+    CloseHandle(stopEvent);
+    stopEvent = nullptr;
+    waitHandles[0] = nullptr;
+    CloseHandle(g_traceSemaphore);
+    g_traceSemaphore = nullptr;
+}

@@ -1,0 +1,127 @@
+// Start-up: the window's initialisation, the settings file.
+#include <iterator>
+
+#include "app/tollvue_dialog.h"
+#include "app/window_colour.h"
+#include "protocol/current_frame.h"
+#include "protocol/trace.h"
+#include "serial/port_handle.h"
+
+namespace {
+
+constexpr LPCSTR kSettingsSection = "シリアル通信設定";
+constexpr LPCSTR kPortNumberKey = "ｼﾘｱﾙﾎﾟｰﾄ番号";
+
+// The history list's columns. "No" takes what the other seven (680 px)
+// leave of the client width, less 16 px.
+constexpr int kNumberColumnMargin = 696;
+constexpr struct {
+    LPCSTR title;
+    int width;
+} kColumns[] = {
+    {"No", 0},
+    {"日付", 100},
+    {"時間", 100},
+    {"(入口)路線", 100},
+    {"(入口)料金所", 100},
+    {"(出口)路線", 100},
+    {"(出口)料金所", 100},
+    {"料金", 80},
+};
+
+}  // namespace
+
+BOOL CTollvueDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CMenu* systemMenu = GetSystemMenu(FALSE); systemMenu != nullptr) {
+        CString aboutText;
+        aboutText.LoadString(IDS_ABOUTBOX);
+        if (!aboutText.IsEmpty()) {
+            systemMenu->AppendMenu(MF_SEPARATOR);
+            systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
+        }
+    }
+
+    SetIcon(icon, TRUE);
+    SetIcon(icon, FALSE);
+
+    dialogBrush.Attach(::CreateSolidBrush(kWindowColour));
+    staticBrush.Attach(::CreateSolidBrush(kWindowColour));
+
+    historyCount = 0;
+    showNames = TRUE;
+    g_currentFrameLength = 0;
+    monitorStopped = TRUE;
+
+    stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    waitHandles[0] = stopEvent;
+    monitorThread = nullptr;
+    g_traceSemaphore = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+
+    // A current directory too long for the buffer is used as "." instead:
+    // the files are then still found relative to it.
+    char directory[255] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+    workingDirectory = (length == 0 || length >= sizeof directory) ? "." : directory;
+    settingsFolder = workingDirectory + "\\";
+    settingsFileName = "Tollvue.ini";
+    databaseFolder = workingDirectory + "\\";
+    databaseFileName = "etcdatabase.csv";
+
+    GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
+    GetDlgItem(IDC_CLEAR)->EnableWindow(FALSE);
+    GetDlgItem(IDC_CONVERT)->EnableWindow(FALSE);
+    SetDlgItemText(IDC_CONVERT, "名称→番号");
+    SetDlgItemText(IDC_STATUS, "初期状態(ｾｯﾄｱｯﾌﾟｺﾏﾝﾄﾞ待ち)");
+
+    historyList.DeleteAllItems();
+    while (historyList.DeleteColumn(0)) {
+    }
+    CRect client;
+    historyList.GetClientRect(&client);
+    for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
+        const int width = index == 0 ? client.Width() - kNumberColumnMargin : kColumns[index].width;
+        historyList.InsertColumn(index, kColumns[index].title, LVCFMT_LEFT, width);
+    }
+    historyList.SetExtendedStyle(historyList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+
+    LoadSettings();
+
+    // Without the stop event or the trace semaphore the monitor could not
+    // be stopped or trace safely, so nothing is received.
+    if (stopEvent == nullptr || g_traceSemaphore == nullptr) {
+        AfxMessageBox("同期オブジェクトの作成に失敗しました\n環境を確認して再起動して下さい", MB_ICONERROR | MB_OK);
+        return TRUE;
+    }
+
+    if (!LoadRouteGateDatabase()) {
+        AfxMessageBox(
+            "ＥＴＣ路線、料金所データベースファイルのオープンに失敗しました(etcdatabase.csv)\n"
+            "環境を確認して再起動して下さい",
+            MB_ICONERROR | MB_OK);
+        return TRUE;
+    }
+
+    g_portHandle = nullptr;
+    if (OpenPort(g_portHandle, portNumber, 9600, 8, 1, 1, 1)) {
+        Trace("＊＊＊＊＊＊＊＊アプリケーション起動＊＊＊＊＊＊＊＊", 0, kTraceText);
+        StartMonitor();
+    } else {
+        CString message;
+        message.Format(
+            "通信ポートの初期化に失敗しました。環境を確認して再起動して下さい(COM%d)\n"
+            "通信ポートを変更する場合はINIファイルを編集して下さい",
+            portNumber);
+        AfxMessageBox(message, MB_ICONERROR | MB_OK);
+    }
+    return TRUE;
+}
+
+void CTollvueDialog::LoadSettings() {
+    const CString path = settingsFolder + settingsFileName;
+    portNumber = static_cast<int>(GetPrivateProfileIntA(kSettingsSection, kPortNumberKey, 1, path));
+    CString text;
+    text.Format("%d", portNumber);
+    WritePrivateProfileStringA(kSettingsSection, kPortNumberKey, text, path);
+}

@@ -1,0 +1,100 @@
+// The receive monitor: a worker thread that waits for received characters
+// and drives the receive path for each batch.
+#include <algorithm>
+#include <climits>
+
+#include "app/tollvue_dialog.h"
+#include "protocol/current_frame.h"
+#include "protocol/frame.h"
+#include "protocol/history_decoder.h"
+#include "protocol/session_state.h"
+#include "serial/port_handle.h"
+
+namespace {
+
+constexpr DWORD kStopTimeout = 2000;
+
+UINT MonitorThreadProc(LPVOID dialog) { return static_cast<CTollvueDialog*>(dialog)->MonitorLoop(); }
+
+}  // namespace
+
+void CTollvueDialog::StartMonitor() {
+    monitorThread = AfxBeginThread(MonitorThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    if (monitorThread == nullptr) {
+        AfxMessageBox("受信監視スレッドの起動に失敗しました\n環境を確認して再起動して下さい", MB_ICONERROR | MB_OK);
+        return;
+    }
+    monitorThread->m_bAutoDelete = FALSE;
+    ResumeThread(monitorThread->m_hThread);
+    monitorStopped = FALSE;
+}
+
+void CTollvueDialog::StopMonitor() {
+    SetEvent(stopEvent);
+    // The window thread goes on serving the monitor's calls into the window
+    // (status text, record, boxes) while it waits here, so the monitor can
+    // always finish its batch; only a thread that truly hangs is cut off.
+    if (monitorThread != nullptr && WaitForSingleObject(monitorThread->m_hThread, kStopTimeout) == WAIT_TIMEOUT) {
+        TerminateThread(monitorThread->m_hThread, 0xFFFFFFFF);
+        AfxMessageBox("シリアル受信監視イベント処理スレッド強制停止", MB_OK);
+    }
+    delete monitorThread;
+    ResetEvent(stopEvent);
+    monitorThread = nullptr;
+    monitorStopped = TRUE;
+}
+
+UINT CTollvueDialog::MonitorLoop() {
+    const HANDLE commEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_commOverlapped.hEvent = commEvent;
+    waitHandles[1] = commEvent;
+    SetCommMask(g_portHandle, EV_RXCHAR);
+
+    DWORD eventMask = 0;
+    bool portLost = false;
+    while (WaitForSingleObject(stopEvent, 0) != WAIT_OBJECT_0) {
+        // A wait that cannot even start means the device has gone: say so
+        // once, then only the stop event can end the wait below.
+        if (!WaitCommEvent(g_portHandle, &eventMask, &g_commOverlapped) && GetLastError() != ERROR_IO_PENDING &&
+            !portLost) {
+            portLost = true;
+            CString message;
+            message.Format("通信ポートとの接続が切れました(COM%d)\n接続を確認して再起動して下さい", portNumber);
+            AfxMessageBox(message, MB_ICONERROR | MB_OK);
+        }
+
+        const DWORD woken = WaitForMultipleObjects(2, waitHandles, FALSE, INFINITE);
+        if (woken == WAIT_OBJECT_0) {
+            SetCommMask(g_portHandle, 0);  // also ends the pending comm wait
+            break;
+        }
+        if (woken != WAIT_OBJECT_0 + 1) break;  // neither handle: nothing left to wait on
+
+        DWORD errors = 0;
+        COMSTAT status = {};
+        ClearCommError(g_portHandle, &errors, &status);
+        if ((eventMask & EV_RXCHAR) != 0 && status.cbInQue > 0) {
+            const int waiting = static_cast<int>(std::min<DWORD>(status.cbInQue, INT_MAX));
+            // Every frame of the batch in turn; bytes after a frame start the next.
+            for (int complete = AssembleFrame(waiting); complete != 0; complete = AssembleHeldFrame()) {
+                if (!InterpretFrame()) continue;
+                // The reply goes out before any decoding, list or table work.
+                const BYTE reply = SessionState == SetupReceived ? frame::kReplySetup : frame::kReplyAccepted;
+                SendReply(&reply, 1);
+                if (SessionState == HistoryDataReceived) {
+                    const HistoryRecord record = DecodeHistoryFrame(g_currentFrame);
+                    SendMessage(WM_HISTORY_RECORD, 0, reinterpret_cast<LPARAM>(&record));
+                } else if (SessionState == HistoryEndReceived) {
+                    AfxMessageBox("履歴終了のコマンドを受信しました\nすべての履歴を取得出来たはずです",
+                                  MB_ICONINFORMATION);
+                }
+            }
+        }
+        ResetEvent(commEvent);
+    }
+
+    waitHandles[1] = nullptr;
+    g_commOverlapped.hEvent = nullptr;
+    CloseHandle(commEvent);
+    return 0;
+}

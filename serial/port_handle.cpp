@@ -1,0 +1,6 @@
+#include "serial/port_handle.h"
+
+HANDLE g_portHandle = nullptr;
+OVERLAPPED g_readOverlapped = {};
+OVERLAPPED g_writeOverlapped = {};
+OVERLAPPED g_commOverlapped = {};

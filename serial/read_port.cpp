@@ -1,0 +1,53 @@
+// Reading an exact number of bytes from the port.
+#include <algorithm>
+#include <cstring>
+
+#include "app/tollvue_dialog.h"
+#include "serial/port_handle.h"
+
+namespace {
+
+constexpr int kReadChunk = 1024;
+
+// One chunk; the port's read time-outs end it at the latest.
+bool ReadChunk(HANDLE port, BYTE* staging, DWORD chunk, int overlapped) {
+    DWORD received = 0;
+    if (overlapped != 0) {
+        if (!ReadFile(port, staging, chunk, &received, &g_readOverlapped)) {
+            if (GetLastError() != ERROR_IO_PENDING) return false;
+            if (!GetOverlappedResult(port, &g_readOverlapped, &received, TRUE)) return false;
+        }
+    } else if (!ReadFile(port, staging, chunk, &received, nullptr)) {
+        return false;
+    }
+    return received == chunk;
+}
+
+}  // namespace
+
+int CTollvueDialog::ReadPort(HANDLE port, BYTE* buffer, int count, int overlapped) {
+    if (port == nullptr) return 1;
+
+    const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (event == nullptr) return 2;
+    g_readOverlapped.hEvent = event;
+
+    BYTE staging[kReadChunk];
+    for (int total = 0; total < count;) {
+        DWORD errors = 0;
+        COMSTAT status = {};
+        ClearCommError(port, &errors, &status);  // clears a line error; the result is not needed
+        const int chunk = std::min(count - total, kReadChunk);
+        if (!ReadChunk(port, staging, static_cast<DWORD>(chunk), overlapped)) {
+            CloseHandle(event);
+            return 2;
+        }
+        std::memcpy(buffer + total, staging, static_cast<std::size_t>(chunk));
+        total += chunk;
+        ResetEvent(event);
+    }
+    buffer[count > 0 ? count : 0] = 0;
+
+    CloseHandle(event);
+    return 0;
+}
