@@ -1,0 +1,31 @@
+// The process's current directory in code page 932.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "platform/win32/ansi_path.h"
+#include "platform/win32/error.h"
+#include "platform/win32/thread_context.h"
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+    win32::EnterLayer();
+    char utf8[PATH_MAX];
+    if (getcwd(utf8, sizeof utf8) == nullptr) {
+        win32::FailWithErrno(errno);
+        return 0;
+    }
+    std::string cp932;
+    if (!win32::Utf8ToCp932(utf8, cp932)) {
+        // A folder name with characters that code page 932 lacks.
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    const auto length = static_cast<DWORD>(cp932.size());
+    // Too small: the size needed, terminator included, and the buffer as it was.
+    if (buffer == nullptr || bufferLength <= length) return length + 1;
+    std::memcpy(buffer, cp932.c_str(), cp932.size() + 1);
+    return length;
+}
