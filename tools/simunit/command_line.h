@@ -1,0 +1,35 @@
+// The options of tollvue-simunit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace simunit {
+
+struct ToolOptions {
+    std::string cardPath;
+    int port = 1;
+    bool pace = false;
+    int resendMs = 500;
+    int retries = 3;
+    bool garbage = false;
+    bool badChecksum = false;
+    int batch = 1;
+    bool repeat = false;
+    int rounds = 0;  // with --repeat: stop after this many; 0 until signalled
+    bool quiet = false;
+    bool help = false;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    ToolOptions options;
+    std::string error;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args,
+                                   const std::string& defaultCard);
+
+const char* UsageText();
+
+}  // namespace simunit
