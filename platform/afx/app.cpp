@@ -1,0 +1,40 @@
+#include "platform/afx/app_name.h"
+#include "platform/afx/codepage.h"
+#include "platform/afx/gdi.h"
+#include "platform/afx/window.h"
+
+namespace {
+
+CWinApp* theApplication = nullptr;
+
+}  // namespace
+
+CWinApp::CWinApp(LPCSTR appName) {
+    theApplication = this;
+    m_appName = appName != nullptr ? CString(appName) : CString(afx::Utf8ToCp932(afx::ProgramName()).c_str());
+    m_pszAppName = m_appName.GetString();
+}
+
+CWinApp::~CWinApp() {
+    if (theApplication == this) theApplication = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+HICON CWinApp::LoadIcon(UINT id) const { return afx::LoadIconResource(id); }
+
+BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
+
+void CWinApp::OnHelp() {}
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
+
+CWinApp* AfxGetApp() { return theApplication; }
+
+CWnd* AfxGetMainWnd() {
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->m_pMainWnd : nullptr;
+}
+
+void AfxEnableControlContainer() {}

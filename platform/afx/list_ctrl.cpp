@@ -1,0 +1,195 @@
+#include <QFrame>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <cstring>
+
+#include "platform/afx/controls.h"
+#include "platform/afx/dialog_units.h"
+#include "platform/afx/list_model.h"
+
+namespace afx {
+
+namespace {
+
+AfxListView* ViewOf(const CWnd* list) {
+    AfxWindow* window = WindowOf(list);
+    if (window == nullptr || window->kind != AfxKind::ListView || window->list == nullptr) return nullptr;
+    return static_cast<AfxListView*>(window->widget.data());
+}
+
+AfxListModel* ModelOf(const CWnd* list) {
+    AfxWindow* window = WindowOf(list);
+    return window != nullptr && window->kind == AfxKind::ListView ? window->list : nullptr;
+}
+
+int RowHeight(const AfxListView* view) { return std::max(1, view->verticalHeader()->defaultSectionSize()); }
+
+void ApplyExtendedStyle(AfxListView* view, DWORD exStyle) {
+    view->setShowGrid((exStyle & LVS_EX_GRIDLINES) != 0);
+    view->setSelectionBehavior((exStyle & LVS_EX_FULLROWSELECT) != 0 ? QAbstractItemView::SelectRows
+                                                                     : QAbstractItemView::SelectItems);
+    view->viewport()->update();
+}
+
+}  // namespace
+
+QWidget* CreateListView(AfxWindow* control, QWidget* dialogWidget) {
+    auto* view = new AfxListView(dialogWidget);
+    auto* model = new AfxListModel(view);
+    control->list = model;
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    // The window system's list scrolls by whole rows; columns by pixels.
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    QHeaderView* header = view->horizontalHeader();
+    header->setMinimumSectionSize(0);
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    if ((control->style & WS_BORDER) != 0) {
+        view->setFrameStyle(QFrame::Box | QFrame::Plain);
+        view->setLineWidth(1);
+    } else {
+        view->setFrameStyle(QFrame::NoFrame);
+    }
+    ApplyExtendedStyle(view, control->listExStyle);
+    return view;
+}
+
+}  // namespace afx
+
+int CListCtrl::InsertColumn(int column, LPCSTR heading, int format, int width, int) {
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return -1;
+    const int at = afx::ModelOf(this)->InsertColumn(column, heading, format, width);
+    if (at >= 0) view->setColumnWidth(at, std::max(width, 0));
+    view->Relayout();
+    return at;
+}
+
+BOOL CListCtrl::DeleteColumn(int column) {
+    AfxListModel* model = afx::ModelOf(this);
+    if (model == nullptr || !model->DeleteColumn(column)) return FALSE;
+    afx::ViewOf(this)->Relayout();
+    return TRUE;
+}
+
+BOOL CListCtrl::GetColumn(int column, LVCOLUMN* info) const {
+    AfxListModel* model = afx::ModelOf(this);
+    const AfxListModel::Column* entry = model != nullptr ? model->GetColumn(column) : nullptr;
+    if (entry == nullptr || info == nullptr) return FALSE;
+    if ((info->mask & LVCF_FMT) != 0) info->fmt = entry->format;
+    if ((info->mask & LVCF_WIDTH) != 0) info->cx = entry->width;
+    if ((info->mask & LVCF_SUBITEM) != 0) info->iSubItem = column;
+    if ((info->mask & LVCF_TEXT) != 0 && info->pszText != nullptr && info->cchTextMax > 0) {
+        const std::size_t room = static_cast<std::size_t>(info->cchTextMax) - 1;
+        const std::size_t length = std::min(room, entry->title.bytes.size());
+        std::memcpy(info->pszText, entry->title.bytes.data(), length);
+        info->pszText[length] = '\0';
+    }
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int column) const {
+    AfxListModel* model = afx::ModelOf(this);
+    const AfxListModel::Column* entry = model != nullptr ? model->GetColumn(column) : nullptr;
+    return entry != nullptr ? entry->width : 0;
+}
+
+int CListCtrl::InsertItem(int item, LPCSTR text) {
+    AfxListModel* model = afx::ModelOf(this);
+    if (model == nullptr) return -1;
+    const int at = model->InsertRow(item, text);
+    afx::ViewOf(this)->Relayout();
+    return at;
+}
+
+BOOL CListCtrl::SetItemText(int item, int subItem, LPCSTR text) {
+    AfxListModel* model = afx::ModelOf(this);
+    return model != nullptr && model->SetText(item, subItem, text) ? TRUE : FALSE;
+}
+
+CString CListCtrl::GetItemText(int item, int subItem) const {
+    AfxListModel* model = afx::ModelOf(this);
+    const std::string* text = model != nullptr ? model->Text(item, subItem) : nullptr;
+    return text != nullptr ? CString(text->c_str(), static_cast<int>(text->size())) : CString();
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+    AfxListModel* model = afx::ModelOf(this);
+    if (model == nullptr) return FALSE;
+    model->Clear();
+    afx::ViewOf(this)->Relayout();
+    return TRUE;
+}
+
+int CListCtrl::GetItemCount() const {
+    AfxListModel* model = afx::ModelOf(this);
+    return model != nullptr ? model->rowCount() : 0;
+}
+
+DWORD CListCtrl::GetExtendedStyle() const { return m_hWnd != nullptr ? m_hWnd->listExStyle : 0; }
+
+DWORD CListCtrl::SetExtendedStyle(DWORD exStyle) {
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return 0;
+    const DWORD previous = m_hWnd->listExStyle;
+    m_hWnd->listExStyle = exStyle;
+    afx::ApplyExtendedStyle(view, exStyle);
+    return previous;
+}
+
+CSize CListCtrl::ApproximateViewRect(CSize, int count) const {
+    // In report view the proposed size does not matter: the answer is the
+    // columns' width and the height of the header and the rows.
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return CSize();
+    const int rows = count < 0 ? GetItemCount() : count;
+    int width = 0;
+    for (int column = 0; column < view->model()->columnCount(); ++column) width += view->columnWidth(column);
+    const int frame = 2 * view->frameWidth();
+    const int header = view->horizontalHeader()->sizeHint().height();
+    return CSize(width + frame, header + rows * afx::RowHeight(view) + frame);
+}
+
+BOOL CListCtrl::Scroll(CSize size) {
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return FALSE;
+    view->Relayout();
+    // Rows scroll whole: pixels become rows, rounded.
+    const int rows = afx::MulDiv(size.cy, 1, afx::RowHeight(view));
+    QScrollBar* vertical = view->verticalScrollBar();
+    vertical->setValue(vertical->value() + rows);
+    QScrollBar* horizontal = view->horizontalScrollBar();
+    horizontal->setValue(horizontal->value() + size.cx);
+    return TRUE;
+}
+
+int CListCtrl::GetTopIndex() const {
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return 0;
+    view->Relayout();
+    // At the end the view aligns the last row with its bottom, so the row
+    // at the top may be cut; the top index is the first whole row.
+    const int row = view->rowAt(0);
+    if (row < 0) return 0;
+    return view->rowViewportPosition(row) < 0 && row + 1 < GetItemCount() ? row + 1 : row;
+}
+
+int CListCtrl::GetCountPerPage() const {
+    AfxListView* view = afx::ViewOf(this);
+    if (view == nullptr) return 0;
+    view->Relayout();
+    return view->viewport()->height() / afx::RowHeight(view);
+}

@@ -1,0 +1,55 @@
+// The rows and columns of a list view in report view. Texts are kept as
+// the code page 932 bytes the program set, so that it reads back exactly
+// what it wrote; the display text is made once per cell.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+#include <string>
+#include <vector>
+
+class AfxListModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    struct Cell {
+        std::string bytes;
+        QString display;
+    };
+    struct Column {
+        Cell title;
+        int format = 0;
+        int width = 0;  // as set, even when 0 or less
+    };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    int InsertColumn(int column, const char* title, int format, int width);
+    bool DeleteColumn(int column);
+    const Column* GetColumn(int column) const;
+    int InsertRow(int row, const char* text);
+    bool SetText(int row, int column, const char* text);
+    const std::string* Text(int row, int column) const;
+    void Clear();
+
+private:
+    // Each row holds a cell for the item and one for every column after
+    // the first: at least one, even with no column.
+    std::size_t CellsPerRow() const { return columns.empty() ? 1 : columns.size(); }
+
+    std::vector<Column> columns;
+    std::vector<std::vector<Cell>> rows;
+};
+
+// The view, with what the list control needs of its protected parts.
+class AfxListView : public QTableView {
+public:
+    using QTableView::QTableView;
+    // Scroll ranges follow rows and columns at once, even before the view
+    // is shown.
+    void Relayout() { updateGeometries(); }
+};

@@ -1,0 +1,19 @@
+// The program's entry point: the toolkit, then the application object's
+// InitInstance, which runs the program.
+#include <QApplication>
+
+#include "platform/afx/afx.h"
+#include "platform/afx/screenshot.h"
+#include "platform/afx/toolkit.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    // Named here, in the program's own object file, so that the linker
+    // takes the program's resources before it reaches this library.
+    afx::StartToolkit(AfxProgramResources(), true);
+    afx::InstallQuitSignals();
+    afx::ArmScreenshot();
+    if (CWinApp* app = AfxGetApp()) app->InitInstance();
+    afx::StopToolkit();
+    return 0;
+}

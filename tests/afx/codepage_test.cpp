@@ -1,0 +1,85 @@
+#include "platform/afx/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+struct Pair {
+    const char* name;
+    std::string cp932;
+    std::string utf8;
+};
+
+// Both directions, byte for byte. The program's own literals are compiled
+// to code page 932; the first row pins that too.
+TEST(CodePage, ConvertsBothWaysExactly) {
+    const Pair pairs[] = {
+        {"kanji literal", "日付", Utf8(u8"日付")},
+        {"raw kanji", "\x93\xFA\x95\x74", Utf8(u8"日付")},
+        {"half-width katakana, one byte each", "\xBC\xD8\xB1\xD9", Utf8(u8"ｼﾘｱﾙ")},
+        {"trail byte 0x5C is not a backslash", "\x83\x5C", Utf8(u8"ソ")},
+        {"backslash and tilde stay ASCII", "\\~", "\\~"},
+        {"NEC row 13", "\x87\x40", Utf8(u8"①")},
+        {"mixed", "COM1\x82\xC5\x82\xB7", Utf8(u8"COM1です")},
+        {"empty", "", ""},
+    };
+    for (const Pair& pair : pairs) {
+        EXPECT_EQ(afx::Cp932ToUtf8(pair.cp932), pair.utf8) << pair.name;
+        EXPECT_EQ(afx::Utf8ToCp932(pair.utf8), pair.cp932) << pair.name;
+    }
+    EXPECT_EQ(std::string("日付"), "\x93\xFA\x95\x74");
+
+    // Code page 932 has two codes for some characters; back from Unicode
+    // the IBM one is used, as the original system does.
+    EXPECT_EQ(afx::Cp932ToUtf8("\xED\x40"), Utf8(u8"纊"));
+    EXPECT_EQ(afx::Utf8ToCp932(Utf8(u8"纊")), "\xFA\x5C");
+}
+
+// Bad input never fails the whole text: each bad byte or character is
+// replaced and the rest goes on.
+TEST(CodePage, ReplacesWhatDoesNotConvert) {
+    const std::string replacement = Utf8(u8"\uFFFD");
+    const Pair lossy[] = {
+        {"lone lead byte at the end", "A\x81", "A" + replacement},
+        {"byte that starts nothing",
+         "\xFF"
+         "B",
+         replacement + "B"},
+        {"lead byte with a bad trail",
+         "\x81\x20"
+         "C",
+         replacement + " C"},
+    };
+    for (const Pair& pair : lossy) EXPECT_EQ(afx::Cp932ToUtf8(pair.cp932), pair.utf8) << pair.name;
+
+    // Characters that code page 932 lacks: the euro sign, an emoji.
+    EXPECT_EQ(afx::Utf8ToCp932("a\xE2\x82\xAC"
+                               "b"),
+              "a?b");
+    EXPECT_EQ(afx::Utf8ToCp932("\xF0\x9F\x98\x80"), "?");
+    EXPECT_EQ(afx::Utf8ToCp932("x\xC3"), "x?");  // cut-off sequence
+    EXPECT_EQ(afx::Utf8ToCp932("\x80y"), "?y");  // stray continuation byte
+
+    // Every byte value, alone and after a lead byte, converts to something.
+    for (int first = 0; first < 256; ++first) {
+        const std::string one(1, static_cast<char>(first));
+        EXPECT_FALSE(first != 0 && afx::Cp932ToUtf8(one).empty()) << first;
+        for (int second = 0; second < 256; second += 17) {
+            const std::string two{static_cast<char>(first), static_cast<char>(second)};
+            afx::Utf8ToCp932(afx::Cp932ToUtf8(two));
+        }
+    }
+}
+
+// Long texts cross the converter's internal buffer without losing a byte.
+TEST(CodePage, LongTextSurvivesTheRoundTrip) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "料金所ﾃｽﾄ,";
+    EXPECT_EQ(afx::Utf8ToCp932(afx::Cp932ToUtf8(text)), text);
+}
+
+}  // namespace
