@@ -5,8 +5,8 @@
 
 #include "app/tollvue_dialog.h"
 #include "protocol/current_frame.h"
-#include "protocol/frame.h"
 #include "protocol/history_decoder.h"
+#include "protocol/session.h"
 #include "protocol/session_state.h"
 #include "serial/port_handle.h"
 
@@ -79,7 +79,7 @@ UINT CTollvueDialog::MonitorLoop() {
             for (int complete = AssembleFrame(waiting); complete != 0; complete = AssembleHeldFrame()) {
                 if (!InterpretFrame()) continue;
                 // The reply goes out before any decoding, list or table work.
-                const BYTE reply = SessionState == SetupReceived ? frame::kReplySetup : frame::kReplyAccepted;
+                const BYTE reply = ReplyByte(SessionState);
                 SendReply(&reply, 1);
                 if (SessionState == HistoryDataReceived) {
                     const HistoryRecord record = DecodeHistoryFrame(g_currentFrame);
