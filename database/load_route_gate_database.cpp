@@ -1,0 +1,25 @@
+#include <cstdio>
+
+#include "app/tollvue_dialog.h"
+#include "database/database_texts.h"
+#include "database/route_gate_loader.h"
+
+int CTollvueDialog::LoadRouteGateDatabase() {
+    const CString path = databaseFolder + databaseFileName;
+    // A folder of that name opens for reading here but not on the original
+    // platform; it is no database either way.
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+    // Binary: the reader does the text mode's translation itself.
+    std::FILE* file = OpenAnsiFile(path, "rb");
+    if (file == nullptr) return 0;
+
+    TextModeReader reader([file](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
+    routeGateEntries.clear();
+    // Each box waits for its answer before the next line is read.
+    ReadRouteGateEntries(reader, routeGateEntries, [](int lineNumber) {
+        AfxMessageBox(DatabaseLineErrorText(lineNumber), MB_OK | MB_ICONERROR);
+    });
+    std::fclose(file);
+    return 1;
+}
