@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/history/history_records.h"
+#include "tests/history/window_session.h"
+
+namespace {
+
+const char kDatabase[] = "東名高速,東京,123,456\r\n名神高速,小牧,321,654\r\n首都高速,箱崎,1,2\r\n";
+
+const HistoryRecord kTrip = Decoded("20030129", "142536", "123", "456", "321", "654", "900");
+const HistoryRecord kUTurn = Decoded("20030201", "101010", "001", "002", "001", "002", "150");
+const HistoryRecord kUnknown = Decoded("20031231", "235959", "777", "888", "999", "111", "0");
+
+const char kHeader[] =
+    "日付,時間,(入口)路線名称,(入口)路線番号,(入口)料金所名称,(入口)料金所番号,"
+    "(出口)路線名称,(出口)路線番号,(出口)料金所名称,(出口)料金所番号,料金\r\n";
+const char kThreeRecords[] =
+    "2003年01月29日,14時25分36秒,東名高速,123,東京,456,名神高速,321,小牧,654,900\r\n"
+    "2003年02月01日,10時10分10秒,首都高速,001,箱崎,002,,,,,150\r\n"
+    "2003年12月31日,23時59分59秒,NONE,777,NONE,888,NONE,999,NONE,111,0\r\n";
+
+const char kSaved[] = "保存しました";
+const char kOpenFailed[] = "ファイルオープンに失敗しました";
+const char kWriteFailed[] = "ファイルの書き込みに失敗しました\n保存先の空き容量を確認して下さい";
+
+void AddThree(CTollvueDialog& dialog) {
+    for (const HistoryRecord& record : {kTrip, kUTurn, kUnknown}) dialog.AddHistoryRecord(record);
+}
+
+class HistorySaveTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.ok()); }
+    void TearDown() override { ExpectOnlyThePortBox(session); }
+
+    // The one box the save showed.
+    void ExpectBox(const char* text, UINT icon) {
+        ASSERT_EQ(session.boxes.size(), 1u);
+        EXPECT_EQ(session.boxes[0].text, text);
+        EXPECT_EQ(session.boxes[0].icon, icon);
+        EXPECT_EQ(session.boxes[0].buttons, std::vector<int>{IDOK});
+    }
+
+    WindowSession session{std::string(kDatabase)};
+};
+
+TEST_F(HistorySaveTest, EmptyTableShowsNoDialog) {
+    session.Run([](CTollvueDialog& dialog) { Command(dialog, IDC_SAVE); });
+    EXPECT_TRUE(session.fileDialogNames.empty());
+    ExpectBox("保存する情報がありません", MB_ICONEXCLAMATION);
+}
+
+TEST_F(HistorySaveTest, CancelWritesNothing) {
+    session.fileNames = {std::nullopt};
+    session.Run([](CTollvueDialog& dialog) {
+        AddThree(dialog);
+        const auto before = FolderNames(".");
+        Command(dialog, IDC_SAVE);
+        EXPECT_EQ(FolderNames("."), before);
+    });
+    EXPECT_EQ(session.fileDialogNames, std::vector<std::string>{"*.csv"});
+    EXPECT_TRUE(session.boxes.empty());
+}
+
+// Names before numbers whatever the list shows; the name is used as typed.
+TEST_F(HistorySaveTest, WritesHeaderAndRecordsAsTyped) {
+    session.fileNames = {"history"};
+    session.Run([](CTollvueDialog& dialog) {
+        AddThree(dialog);
+        Command(dialog, IDC_CONVERT);
+        Command(dialog, IDC_SAVE);
+        // Saving changes nothing in the window.
+        EXPECT_EQ(ListRows(dialog).size(), 3u);
+        EXPECT_EQ(ListRows(dialog)[0][3], "123");
+    });
+    EXPECT_EQ(FileContents(session / "history"), std::string(kHeader) + kThreeRecords);
+    EXPECT_EQ(FileContents(session / "history.csv"), "");
+    ExpectBox(kSaved, MB_ICONINFORMATION);
+}
+
+// The file holds what the table holds when the dialog closes.
+TEST_F(HistorySaveTest, RecordArrivingDuringTheDialogIsSaved) {
+    session.fileNames = {"during.csv"};
+    session.Run([this](CTollvueDialog& dialog) {
+        dialog.AddHistoryRecord(kTrip);
+        dialog.AddHistoryRecord(kUTurn);
+        session.onFileDialog = [&dialog] { dialog.AddHistoryRecord(kUnknown); };
+        Command(dialog, IDC_SAVE);
+    });
+    EXPECT_EQ(FileContents(session / "during.csv"), std::string(kHeader) + kThreeRecords);
+    ExpectBox(kSaved, MB_ICONINFORMATION);
+}
+
+TEST_F(HistorySaveTest, ReplacesAnExistingFileWithoutAsking) {
+    std::ofstream(session / "old.csv") << std::string(5000, 'x');
+    session.fileNames = {"old.csv"};
+    session.Run([](CTollvueDialog& dialog) {
+        AddThree(dialog);
+        Command(dialog, IDC_SAVE);
+    });
+    EXPECT_EQ(FileContents(session / "old.csv"), std::string(kHeader) + kThreeRecords);
+    ExpectBox(kSaved, MB_ICONINFORMATION);
+}
+
+TEST_F(HistorySaveTest, OneHundredAndOneRecords) {
+    session.fileNames = {"many.csv"};
+    session.Run([](CTollvueDialog& dialog) {
+        char time[8];
+        for (int i = 0; i < 101; ++i) {
+            std::snprintf(time, sizeof time, "%06d", i);
+            HistoryRecord record = kTrip;
+            record.time = time;
+            dialog.AddHistoryRecord(record);
+        }
+        Command(dialog, IDC_SAVE);
+    });
+    const std::string file = FileContents(session / "many.csv");
+    std::size_t lines = 0;
+    for (std::size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 102u);
+    EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
+    EXPECT_EQ(std::string(file).find('\n'), std::string(file).find("\r\n") + 1);
+    EXPECT_NE(file.find("2003年01月29日,00時01分00秒,東名高速,123,東京,456,名神高速,321,小牧,654,900\r\n"),
+              std::string::npos);
+    ExpectBox(kSaved, MB_ICONINFORMATION);
+}
+
+TEST_F(HistorySaveTest, ReadOnlyTargetIsKept) {
+    const std::string target = session / "locked.csv";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    session.fileNames = {"locked.csv"};
+    session.Run([](CTollvueDialog& dialog) {
+        AddThree(dialog);
+        const auto before = FolderNames(".");
+        Command(dialog, IDC_SAVE);
+        EXPECT_EQ(FolderNames("."), before);
+    });
+    EXPECT_EQ(FileContents(target), "old");
+    ExpectBox(kOpenFailed, MB_ICONERROR);
+}
+
+TEST_F(HistorySaveTest, FullDeviceIsReported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    session.fileNames = {"/dev/full"};
+    session.Run([](CTollvueDialog& dialog) {
+        AddThree(dialog);
+        Command(dialog, IDC_SAVE);
+    });
+    ExpectBox(kWriteFailed, MB_ICONERROR);
+}
+
+// In a child process: the disk fills up (a 1 KiB file size limit) while an
+// existing file is replaced. Exits 0 when the write failure was reported,
+// the old file is whole and no temporary file is left.
+[[noreturn]] void SaveOnFullDisk() {
+    int failures = 0;
+    {
+        WindowSession child{std::string(kDatabase)};
+        const std::string target = child / "kept.csv";
+        std::ofstream(target) << "old";
+        child.fileNames = {"kept.csv"};
+        std::vector<std::string> before;
+        child.Run([&](CTollvueDialog& dialog) {
+            before = FolderNames(".");
+            for (int i = 0; i < 40; ++i) {
+                char time[8];
+                std::snprintf(time, sizeof time, "%06d", i);
+                HistoryRecord record = kTrip;
+                record.time = time;
+                dialog.AddHistoryRecord(record);
+            }
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = 1024;
+            limit.rlim_max = RLIM_INFINITY;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Command(dialog, IDC_SAVE);
+        });
+        if (child.boxes.size() != 1 || child.boxes[0].text != kWriteFailed) ++failures;
+        if (FileContents(target) != "old") ++failures;
+        if (FolderNames(child.folder()) != before) ++failures;
+    }
+    std::_Exit(failures);
+}
+
+// Not in the fixture: the child process ends without tearing one down.
+TEST(HistorySave, FullDiskKeepsTheOldFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "tests/history/window_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/afx/testing.h"
+
+// The application object the window needs; the program's own lives in its
+// executable only.
+CWinApp theTestApp;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPollMilliseconds = 5;
+
+}  // namespace
+
+WindowSession::WindowSession(std::optional<std::string> database) {
+    afxtest::StartApplication();
+    char pattern[] = "/tmp/tollvue_window_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    char previous[4096];
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(pattern) != 0) return;
+    m_previousFolder = previous;
+    m_folder = pattern;
+
+    if (database) std::ofstream(m_folder + "/etcdatabase.csv", std::ios::binary) << *database;
+    // COM1 points at a device that is not there, so the port never opens
+    // and no monitor runs.
+    fs::create_directories(m_folder + "/config/tollvue/ports");
+    fs::create_symlink(m_folder + "/no-device", m_folder + "/config/tollvue/ports/com1");
+}
+
+namespace {
+
+// The port's configuration folder is the session's during start-up only:
+// the toolkit keeps the folder it first sees for its own settings.
+class ScopedConfigHome {
+public:
+    explicit ScopedConfigHome(const std::string& folder) {
+        if (const char* value = std::getenv("XDG_CONFIG_HOME")) m_previous = value;
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ScopedConfigHome() { Restore(); }
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+    void Restore() {
+        if (m_restored) return;
+        m_restored = true;
+        if (m_previous) {
+            setenv("XDG_CONFIG_HOME", m_previous->c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    std::optional<std::string> m_previous;
+    bool m_restored = false;
+};
+
+}  // namespace
+
+WindowSession::~WindowSession() {
+    *m_alive = false;
+    if (m_folder.empty()) return;
+    if (chdir(m_previousFolder.c_str()) != 0) std::perror("chdir");
+    std::error_code error;
+    for (const auto& item : fs::recursive_directory_iterator(m_folder, error)) {
+        fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+    fs::remove_all(m_folder, error);
+}
+
+void WindowSession::Poll() {
+    if (!m_running) return;
+    afxtest::MessageBoxInfo info;
+    if (afxtest::FindMessageBox(&info)) {
+        SeenBox box{info.text.GetString(), info.icon, info.buttons};
+        int answer = IDOK;
+        if (info.buttons != std::vector<int>{IDOK}) {
+            if (answers.empty()) {
+                ADD_FAILURE() << "no answer for the question " << box.text;
+                answer = info.buttons.back();
+            } else {
+                answer = answers.front();
+                answers.pop_front();
+            }
+        }
+        (m_started ? boxes : startupBoxes).push_back(box);
+        EXPECT_TRUE(afxtest::PressMessageBoxButton(answer));
+    } else if (afxtest::FileDialogQuestionOpen()) {
+        // Save-As asks nothing before replacing a file.
+        ADD_FAILURE() << "the file dialog asked a question";
+        afxtest::AnswerFileDialogQuestion(true);
+    } else if (afxtest::FileDialogOpen()) {
+        fileDialogNames.emplace_back(afxtest::FileDialogName().GetString());
+        if (onFileDialog) onFileDialog();
+        std::optional<std::string> name;
+        if (fileNames.empty()) {
+            ADD_FAILURE() << "no name for the file dialog";
+        } else {
+            name = fileNames.front();
+            fileNames.pop_front();
+        }
+        if (name) {
+            EXPECT_TRUE(afxtest::AcceptFileDialog(name->c_str())) << *name;
+        } else {
+            afxtest::CancelFileDialog();
+        }
+    }
+    afxtest::RunLater([this, alive = m_alive] { if (*alive) Poll(); }, kPollMilliseconds);
+}
+
+void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
+    CTollvueDialog dialog;
+    theTestApp.m_pMainWnd = &dialog;
+    ScopedConfigHome configHome(m_folder + "/config");
+    m_running = true;
+    afxtest::RunLater([this, alive = m_alive] { if (*alive) Poll(); }, kPollMilliseconds);
+
+    // Start-up is over when the window runs its own modal loop with no box
+    // open. The window ends only from here, so the references stay valid.
+    std::function<void()> waitForStart = [&] {
+        if (afxtest::FindModalDialog() != &dialog || !dialog.IsWindowVisible() || afxtest::FindMessageBox(nullptr)) {
+            afxtest::RunLater(waitForStart, kPollMilliseconds);
+            return;
+        }
+        m_started = true;
+        configHome.Restore();
+        body(dialog);
+        dialog.EndDialog(IDCANCEL);
+    };
+    afxtest::RunLater(waitForStart, kPollMilliseconds);
+    dialog.DoModal();
+
+    m_running = false;
+    m_started = false;
+    theTestApp.m_pMainWnd = nullptr;
+    EXPECT_TRUE(answers.empty()) << "questions that were not asked";
+    EXPECT_TRUE(fileNames.empty()) << "file dialogs that were not shown";
+}
+
+std::vector<std::vector<std::string>> ListRows(CTollvueDialog& dialog) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < dialog.historyList.GetItemCount(); ++row) {
+        std::vector<std::string> texts;
+        for (int column = 0; column < 8; ++column) texts.emplace_back(dialog.historyList.GetItemText(row, column));
+        rows.push_back(texts);
+    }
+    return rows;
+}
+
+std::string ControlText(CTollvueDialog& dialog, int id) {
+    CString text;
+    dialog.GetDlgItemText(id, text);
+    return text.GetString();
+}
+
+std::vector<bool> HistoryButtonsEnabled(CTollvueDialog& dialog) {
+    std::vector<bool> enabled;
+    for (const int id : {IDC_SAVE, IDC_CLEAR, IDC_CONVERT}) {
+        enabled.push_back(dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE);
+    }
+    return enabled;
+}
+
+void Command(CTollvueDialog& dialog, int id) {
+    dialog.SendMessage(WM_COMMAND, static_cast<WPARAM>(id) | (static_cast<WPARAM>(BN_CLICKED) << 16), 0);
+}
+
+std::string FileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    char ch;
+    while (in.get(ch)) text += ch;
+    return text;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void ExpectOnlyThePortBox(const WindowSession& session) {
+    ASSERT_EQ(session.startupBoxes.size(), 1u);
+    const std::string& text = session.startupBoxes[0].text;
+    EXPECT_EQ(text.rfind("通信ポートの初期化に失敗しました", 0), 0u) << text;
+}

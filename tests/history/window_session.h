@@ -1,0 +1,71 @@
+// Runs the program's main window on the offscreen platform, in a folder of
+// its own as the current directory, with no serial port. Every message box
+// and file dialog that opens is logged and answered from the queues.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tollvue_dialog.h"
+
+struct SeenBox {
+    std::string text;
+    UINT icon = 0;
+    std::vector<int> buttons;
+};
+
+class WindowSession {
+public:
+    // The database file's bytes; none: no file.
+    explicit WindowSession(std::optional<std::string> database);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    bool ok() const { return !m_folder.empty(); }
+    const std::string& folder() const { return m_folder; }
+    std::string operator/(const std::string& name) const { return m_folder + "/" + name; }
+
+    // Runs the window; once start-up is done (its boxes are in startupBoxes)
+    // body runs on the window thread, and then the window ends.
+    void Run(const std::function<void(CTollvueDialog&)>& body);
+
+    // Answers for the questions; a box with only OK needs none.
+    std::deque<int> answers;
+    // The name to type into each file dialog; none: cancel it.
+    std::deque<std::optional<std::string>> fileNames;
+
+    // Runs when a file dialog has opened, before it is answered.
+    std::function<void()> onFileDialog;
+
+    std::vector<std::string> fileDialogNames;  // the name each one showed
+    std::vector<SeenBox> startupBoxes;
+    std::vector<SeenBox> boxes;  // after start-up
+
+private:
+    void Poll();
+
+    std::string m_folder;
+    std::string m_previousFolder;
+    bool m_running = false;
+    bool m_started = false;
+    // Pending polls see it false once the session is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// What the window shows: the texts of every row, and the row count.
+std::vector<std::vector<std::string>> ListRows(CTollvueDialog& dialog);
+std::string ControlText(CTollvueDialog& dialog, int id);
+// Enabled states of Save, Clear and Convert.
+std::vector<bool> HistoryButtonsEnabled(CTollvueDialog& dialog);
+// As the button's click would, also when the button is disabled.
+void Command(CTollvueDialog& dialog, int id);
+std::string FileContents(const std::string& path);
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// Start-up with a database and no port shows the port's box and no other.
+void ExpectOnlyThePortBox(const WindowSession& session);
