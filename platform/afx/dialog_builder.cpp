@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QShortcut>
@@ -91,6 +92,17 @@ QFont DialogFont(const AFX_DLGTEMPLATE& dialogTemplate) {
     const std::string_view installed = SubstituteFontFace(face);
     QFont font(QString::fromUtf8(installed.data(), static_cast<qsizetype>(installed.size())));
     font.setPointSize(dialogTemplate.pointSize);
+    if (installed == face) return font;
+
+    // The original faces fill their em square (their character cell is as
+    // high as the point size in pixels); the stand-ins have a taller cell
+    // and wider figures. The stand-in gets the largest pixel size whose
+    // cell is no taller, so that the layout's pixel widths (list columns)
+    // hold the texts they were made for.
+    const int target = QFontInfo(font).pixelSize();
+    for (int pixels = target; pixels > 1 && QFontMetrics(font).height() > target; --pixels) {
+        font.setPixelSize(pixels - 1);
+    }
     return font;
 }
 

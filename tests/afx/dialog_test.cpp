@@ -143,10 +143,11 @@ TEST_F(DialogTest, LayoutInDialogUnits) {
                                          dialog.EndDialog(IDOK);
                                      }}});
     RunAsMainWindow(dialog);
-    // IPAPGothic at 9 points on a 96 dpi screen: 12 pixels, ascent 11 and
-    // descent 2, the alphabet 369 pixels wide.
+    // IPAPGothic standing in for a 9-point face on a 96 dpi screen: sized
+    // down to 11 pixels so that its cell is 12 pixels high, as the
+    // original's; the alphabet is 338 pixels wide.
     EXPECT_EQ(units.cx, 7);
-    EXPECT_EQ(units.cy, 13);
+    EXPECT_EQ(units.cy, 12);
     auto x = [&](int du) { return afx::MulDiv(du, units.cx, 4); };
     auto y = [&](int du) { return afx::MulDiv(du, units.cy, 8); };
     EXPECT_EQ(client.Width(), x(300));
