@@ -19,6 +19,11 @@ struct CommCapabilities {
     DWORD maxBaud;
     WORD settableData;
     WORD settableStopParity;
+    DWORD settableParams;
+    DWORD providerCapabilities;
+    // The length of the driver's whole record: 64, or more with
+    // provider-specific data after the basic record.
+    WORD packetLength;
 };
 
 // The calls return 0 or an errno value; Read and Write return what read(2)

@@ -16,10 +16,6 @@ namespace {
 // What a standard serial driver starts with before SetupComm.
 constexpr DWORD kDefaultQueue = 4096;
 constexpr WORD kPropertiesVersion = 2;
-constexpr DWORD kAllProviderCapabilities = PCF_DTRDSR | PCF_RTSCTS | PCF_RLSD | PCF_PARITY_CHECK | PCF_XONXOFF |
-                                           PCF_SETXCHAR | PCF_TOTALTIMEOUTS | PCF_INTTIMEOUTS;
-constexpr DWORD kAllSettableParams =
-    SP_PARITY | SP_BAUD | SP_DATABITS | SP_STOPBITS | SP_HANDSHAKING | SP_PARITY_CHECK | SP_RLSD;
 constexpr DWORD kAllPurgeFlags = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 
 // Serial numbers tell a transfer from a later one on the same event.
@@ -61,6 +57,7 @@ BOOL Port::Setup(DWORD inQueue, DWORD outQueue) {
 
 BOOL Port::GetProperties(COMMPROP& properties) {
     COMMPROP full{};
+    WORD packetLength = sizeof(COMMPROP);
     {
         std::lock_guard lock(m_mutex);
         if (m_closed) return Fail(ERROR_INVALID_HANDLE);
@@ -69,20 +66,24 @@ BOOL Port::GetProperties(COMMPROP& properties) {
         full.dwSettableBaud = capabilities.settableBaud;
         full.wSettableData = capabilities.settableData;
         full.wSettableStopParity = capabilities.settableStopParity;
+        full.dwSettableParams = capabilities.settableParams;
+        full.dwProvCapabilities = capabilities.providerCapabilities;
         full.dwCurrentTxQueue = m_outQueue;
         full.dwCurrentRxQueue = m_inQueue;
+        if (capabilities.packetLength > packetLength) packetLength = capabilities.packetLength;
     }
-    full.wPacketLength = sizeof(COMMPROP);
+    full.wPacketLength = packetLength;
     full.wPacketVersion = kPropertiesVersion;
     full.dwServiceMask = SP_SERIALCOMM;
     full.dwProvSubType = PST_RS232;
-    full.dwProvCapabilities = kAllProviderCapabilities;
-    full.dwSettableParams = kAllSettableParams;
-    // The caller's record may be shorter or longer: fill what fits, and
-    // tell the full length.
-    const std::size_t fits = properties.wPacketLength < sizeof full ? properties.wPacketLength : sizeof full;
-    std::memcpy(&properties, &full, fits);
-    properties.wPacketLength = sizeof(COMMPROP);
+    // The caller's record may be shorter or longer: fill what fits (the
+    // provider-specific part past the basic record is zero), and tell the
+    // full length.
+    const std::size_t room = properties.wPacketLength < packetLength ? properties.wPacketLength : packetLength;
+    auto* bytes = reinterpret_cast<unsigned char*>(&properties);
+    std::memcpy(bytes, &full, room < sizeof full ? room : sizeof full);
+    if (room > sizeof full) std::memset(bytes + sizeof full, 0, room - sizeof full);
+    properties.wPacketLength = packetLength;
     return TRUE;
 }
 

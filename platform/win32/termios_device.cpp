@@ -61,7 +61,11 @@ CommCapabilities TermiosCapabilities() {
     return CommCapabilities{SettableRateFlags(), BAUD_115200,
                             static_cast<WORD>(DATABITS_5 | DATABITS_6 | DATABITS_7 | DATABITS_8),
                             static_cast<WORD>(STOPBITS_10 | STOPBITS_15 | STOPBITS_20 | PARITY_NONE | PARITY_ODD |
-                                              PARITY_EVEN | PARITY_MARK | PARITY_SPACE)};
+                                              PARITY_EVEN | PARITY_MARK | PARITY_SPACE),
+                            SP_PARITY | SP_BAUD | SP_DATABITS | SP_STOPBITS | SP_HANDSHAKING | SP_PARITY_CHECK | SP_RLSD,
+                            PCF_DTRDSR | PCF_RTSCTS | PCF_RLSD | PCF_PARITY_CHECK | PCF_XONXOFF | PCF_SETXCHAR |
+                                PCF_TOTALTIMEOUTS | PCF_INTTIMEOUTS,
+                            static_cast<WORD>(sizeof(COMMPROP))};
 }
 
 std::unique_ptr<CommDevice> OpenTermiosDevice(const char* path, bool exclusive, int& error) {

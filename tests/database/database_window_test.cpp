@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/database/database_cases.h"
-#include "tests/history/window_session.h"
+#include "tests/support/window_session.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/history/history_records.h"
-#include "tests/history/window_session.h"
+#include "tests/support/window_session.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Runs the program's main window on the offscreen platform, in a folder of
-// its own as the current directory, with no serial port. Every message box
+// its own as the current directory, with no serial port unless one is
+// pointed at a device. Every message box
 // and file dialog that opens is logged and answered from the queues.
 #pragma once
 
@@ -33,6 +34,12 @@ public:
     // Runs the window; once start-up is done (its boxes are in startupBoxes)
     // body runs on the window thread, and then the window ends.
     void Run(const std::function<void(CTollvueDialog&)>& body);
+
+    // Points COMn at a device, a pseudo-terminal's slave say. By default
+    // COM1 names a device that is not there, so no port opens.
+    void PointPort(int number, const std::string& device);
+    // Tollvue.ini's bytes before the start; none: no file.
+    std::optional<std::string> settings;
 
     // Answers for the questions; a box with only OK needs none.
     std::deque<int> answers;

@@ -1,4 +1,4 @@
-#include "tests/history/window_session.h"
+#include "tests/support/window_session.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/afx/testing.h"
+#include "tests/support/cp932.h"
 
 // The application object the window needs; the program's own lives in its
 // executable only.
@@ -36,7 +37,14 @@ WindowSession::WindowSession(std::optional<std::string> database) {
     // COM1 points at a device that is not there, so the port never opens
     // and no monitor runs.
     fs::create_directories(m_folder + "/config/tollvue/ports");
-    fs::create_symlink(m_folder + "/no-device", m_folder + "/config/tollvue/ports/com1");
+    PointPort(1, m_folder + "/no-device");
+}
+
+void WindowSession::PointPort(int number, const std::string& device) {
+    const std::string link = m_folder + "/config/tollvue/ports/com" + std::to_string(number);
+    std::error_code error;
+    fs::remove(link, error);
+    fs::create_symlink(device, link);
 }
 
 namespace {
@@ -124,6 +132,7 @@ void WindowSession::Poll() {
 void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
     CTollvueDialog dialog;
     theTestApp.m_pMainWnd = &dialog;
+    if (settings) std::ofstream(m_folder + "/Tollvue.ini", std::ios::binary) << *settings;
     ScopedConfigHome configHome(m_folder + "/config");
     m_running = true;
     afxtest::RunLater([this, alive = m_alive] { if (*alive) Poll(); }, kPollMilliseconds);
@@ -196,5 +205,5 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 void ExpectOnlyThePortBox(const WindowSession& session) {
     ASSERT_EQ(session.startupBoxes.size(), 1u);
     const std::string& text = session.startupBoxes[0].text;
-    EXPECT_EQ(text.rfind("通信ポートの初期化に失敗しました", 0), 0u) << text;
+    EXPECT_EQ(text.rfind(test_support::Cp932("通信ポートの初期化に失敗しました"), 0), 0u) << test_support::Utf8(text);
 }
