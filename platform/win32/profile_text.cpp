@@ -137,6 +137,14 @@ Found Find(std::string_view text, std::string_view section, std::string_view key
     return found;
 }
 
+// What ends a text whose last line has no line feed, before more lines
+// follow. A CR there already reads as the line's end, not as its content, and
+// stays that way.
+std::string_view MissingLineEnd(std::string_view text) {
+    if (text.empty() || text.back() == '\n') return {};
+    return text.back() == '\r' ? kNewLine.substr(1) : kNewLine;
+}
+
 std::uint32_t ParseDecimal(std::string_view value) {
     std::size_t i = 0;
     bool negative = false;
@@ -172,13 +180,13 @@ std::string WriteProfileString(std::string_view text, std::string_view section, 
     if (found.section) {
         const Line& after = found.lastKey ? *found.lastKey : *found.header;
         result.append(text.substr(0, after.end));
-        if (text[after.end - 1] != '\n') result.append(kNewLine);  // the file's last line had no end
+        result.append(MissingLineEnd(text.substr(0, after.end)));
         result.append(keyLine);
         result.append(text.substr(after.end));
         return result;
     }
     result.append(text);
-    if (!text.empty() && text.back() != '\n') result.append(kNewLine);
+    result.append(MissingLineEnd(text));
     result.append("[").append(section).append("]").append(kNewLine);
     result.append(keyLine);
     return result;

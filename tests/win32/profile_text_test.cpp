@@ -84,6 +84,9 @@ const WriteCase kWriteCases[] = {
     {"inserts after a last line without end", "[t]\r\nb=2", "t", "c", "3", "[t]\r\nb=2\r\nc=3\r\n"},
     {"appends a missing section", "[t]\nb=2\n", "s", "k", "v", "[t]\nb=2\n[s]\r\nk=v\r\n"},
     {"appends after a last line without end", "[t]\r\nb=2", "s", "k", "v", "[t]\r\nb=2\r\n[s]\r\nk=v\r\n"},
+    // The CR stays a line end: b keeps its empty value.
+    {"inserts after a last line ending in CR", "[t]\r\nb=\r", "t", "c", "3", "[t]\r\nb=\r\nc=3\r\n"},
+    {"appends after a last line ending in CR", "[t]\r\nb=\r", "s", "k", "v", "[t]\r\nb=\r\n[s]\r\nk=v\r\n"},
     {"keeps bytes it does not understand", "\xEF\xBB\xBFjunk\r\n[s]\r\n\x81\x40=x\r\n", "s", "k", "1",
      "\xEF\xBB\xBFjunk\r\n[s]\r\n\x81\x40=x\r\nk=1\r\n"},
     {"another double-byte section is not this one", "[" + kPu + "]\r\nk=1\r\n", kShi, "k", "2",
