@@ -34,9 +34,8 @@ int CTollvueDialog::ReadPort(HANDLE port, BYTE* buffer, int count, int overlappe
 
     BYTE staging[kReadChunk];
     for (int total = 0; total < count;) {
-        DWORD errors = 0;
-        COMSTAT status = {};
-        ClearCommError(port, &errors, &status);  // clears a line error; the result is not needed
+        // Clears a line error; the error bits and queue counts are not needed.
+        ClearCommError(port, nullptr, nullptr);
         const int chunk = std::min(count - total, kReadChunk);
         if (!ReadChunk(port, staging, static_cast<DWORD>(chunk), overlapped)) {
             CloseHandle(event);

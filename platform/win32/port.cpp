@@ -184,6 +184,9 @@ BOOL Port::ClearError(DWORD* errors, COMSTAT* status) {
     if (status != nullptr) *status = COMSTAT{};
     std::lock_guard lock(m_mutex);
     if (!UsableLocked()) return FALSE;
+    // Termios keeps no line errors to clear; without a status to fill
+    // there is nothing to ask the device.
+    if (status == nullptr) return TRUE;
     int input = 0;
     int error = m_device->InputQueue(input);
     int output = 0;
