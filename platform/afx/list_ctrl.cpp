@@ -110,8 +110,10 @@ int CListCtrl::GetColumnWidth(int column) const {
 int CListCtrl::InsertItem(int item, LPCSTR text) {
     AfxListModel* model = afx::ModelOf(this);
     if (model == nullptr) return -1;
+    AfxListView* view = afx::ViewOf(this);
+    view->DeferRepaint();
     const int at = model->InsertRow(item, text);
-    afx::ViewOf(this)->Relayout();
+    view->Relayout();
     return at;
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTableView>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,16 @@ public:
     // Scroll ranges follow rows and columns at once, even before the view
     // is shown.
     void Relayout() { updateGeometries(); }
+
+    // Painting the whole view costs milliseconds, far more than adding a
+    // row: rows that arrive in a burst are painted together, at most once
+    // per display frame.
+    void DeferRepaint() {
+        if (!updatesEnabled()) return;
+        setUpdatesEnabled(false);
+        QTimer::singleShot(kRepaintIntervalMs, this, [this] { setUpdatesEnabled(true); });
+    }
+
+private:
+    static constexpr int kRepaintIntervalMs = 16;
 };
