@@ -192,6 +192,16 @@ bool ClickControl(CWnd* dialog, int id) {
     return true;
 }
 
+std::vector<ControlInfo> DialogControls(CWnd* dialog) {
+    std::vector<ControlInfo> controls;
+    if (AfxWindow* window = afx::WindowOf(dialog)) {
+        for (const auto& control : window->controls) {
+            controls.push_back(ControlInfo{control->id, CString(control->text.c_str())});
+        }
+    }
+    return controls;
+}
+
 int FocusedControlId(CWnd* dialog) {
     // The control that has the focus in the dialog's window, also while the
     // platform has yet to activate the window.

@@ -50,6 +50,13 @@ bool AnswerFileDialogQuestion(bool yes);
 // The innermost dialog running DoModal, or null.
 CDialog* FindModalDialog();
 bool ClickControl(CWnd* dialog, int id);
+// The dialog's controls in template order, with their texts (code page
+// 932): also those that share an id, as static controls share -1.
+struct ControlInfo {
+    int id = 0;
+    CString text;
+};
+std::vector<ControlInfo> DialogControls(CWnd* dialog);
 // The id of the dialog's control that has the focus; 0 for none.
 int FocusedControlId(CWnd* dialog);
 
