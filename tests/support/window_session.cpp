@@ -92,7 +92,13 @@ WindowSession::~WindowSession() {
 void WindowSession::Poll() {
     if (!m_running) return;
     afxtest::MessageBoxInfo info;
-    if (afxtest::FindMessageBox(&info)) {
+    const bool found = afxtest::FindMessageBox(&info);
+    const bool leftOpen = found && leaveOpen && leaveOpen(info.text.GetString());
+    if (leftOpen) {
+        if (!m_leftOpen) {
+            (m_started ? boxes : startupBoxes).push_back(SeenBox{info.text.GetString(), info.icon, info.buttons});
+        }
+    } else if (found) {
         SeenBox box{info.text.GetString(), info.icon, info.buttons};
         int answer = IDOK;
         if (info.buttons != std::vector<int>{IDOK}) {
@@ -126,6 +132,7 @@ void WindowSession::Poll() {
             afxtest::CancelFileDialog();
         }
     }
+    m_leftOpen = leftOpen;
     afxtest::RunLater([this, alive = m_alive] { if (*alive) Poll(); }, kPollMilliseconds);
 }
 

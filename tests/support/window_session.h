@@ -48,6 +48,9 @@ public:
 
     // Runs when a file dialog has opened, before it is answered.
     std::function<void()> onFileDialog;
+    // A box whose text (code page 932) this accepts is logged once and left
+    // open, for the program itself to close.
+    std::function<bool(const std::string& text)> leaveOpen;
 
     std::vector<std::string> fileDialogNames;  // the name each one showed
     std::vector<SeenBox> startupBoxes;
@@ -60,6 +63,7 @@ private:
     std::string m_previousFolder;
     bool m_running = false;
     bool m_started = false;
+    bool m_leftOpen = false;  // a box left open is showing, already logged
     // Pending polls see it false once the session is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

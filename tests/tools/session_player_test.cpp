@@ -230,6 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{"ReaderTakingOneFramePerRead", true, {1, 2, 2, 1, 2, 2}}),
     CaseName());
 
+TEST(Player, SplitWritesReachTheProgramInPiecesYetWholeAndInOrder) {
+    simunit::PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok()) << pty.error();
+    FakeProgram program(pty.slavePath(), AnswerRight);
+    while (!program.opened()) std::this_thread::sleep_for(1ms);
+    PlayOptions options = Quick();
+    options.batch = 3;  // pieces may also cut across frames
+    options.splitSeed = 7;
+    options.splitPause = 20ms;
+    const auto script = simunit::BuildSessionScript(TwoRecords(), {});
+    const RoundReport round = simunit::PlayRound(pty.master(), script, options);
+
+    EXPECT_TRUE(round.Clean()) << Dump(round);
+    const std::vector<SeenFrame> seen = program.frames();
+    ASSERT_EQ(seen.size(), script.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].bytes, script[i].bytes) << i;
+    EXPECT_GT(program.reads().size(), script.size());
+}
+
 TEST(Player, PacedFrameTakesItsLineTime) {
     simunit::PseudoTerminal pty;
     ASSERT_TRUE(pty.ok()) << pty.error();

@@ -1,6 +1,7 @@
 #include "tools/simunit/session_player.h"
 
 #include <algorithm>
+#include <random>
 
 namespace simunit {
 
@@ -68,7 +69,7 @@ bool HasRightReply(const FrameReport& frame) {
 class RoundPlayer {
 public:
     RoundPlayer(int fd, const std::vector<ScriptItem>& script, const PlayOptions& options)
-        : fd_(fd), script_(script), options_(options) {
+        : fd_(fd), script_(script), options_(options), split_(options.splitSeed) {
         report_.frames.resize(script.size());
         for (std::size_t i = 0; i < script.size(); ++i) {
             report_.frames[i].label = script[i].label;
@@ -121,8 +122,27 @@ private:
     WriteResult Send(const std::vector<BYTE>& bytes) {
         // A write that cannot finish within the resend time-out (the far end
         // is not reading) counts as a send that got no reply.
-        return WriteBytes(fd_, bytes.data(), bytes.size(), options_.pace,
-                          Clock::now() + options_.resendTimeout, options_.stopFd);
+        const Clock::time_point deadline = Clock::now() + options_.resendTimeout;
+        if (options_.splitSeed == 0) {
+            return WriteBytes(fd_, bytes.data(), bytes.size(), options_.pace, deadline,
+                              options_.stopFd);
+        }
+        WriteResult result;
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const std::size_t piece = 1 + split_() % (bytes.size() - done);
+            result = WriteBytes(fd_, bytes.data() + done, piece, options_.pace, deadline,
+                                options_.stopFd);
+            done += piece;
+            if (result.status != WaitStatus::Ready || done == bytes.size()) break;
+            const auto pause = options_.splitPause * static_cast<long>(split_() % 1001) / 1000;
+            if (const WaitStatus slept = SleepUntil(Clock::now() + pause, options_.stopFd);
+                slept != WaitStatus::Ready) {
+                result.status = slept;
+                break;
+            }
+        }
+        return result;
     }
 
     void StartAttempt(FrameReport& frame, int batchSize) {
@@ -288,6 +308,7 @@ private:
     int fd_;
     const std::vector<ScriptItem>& script_;
     const PlayOptions& options_;
+    std::minstd_rand split_;
     RoundReport report_;
 };
 

@@ -74,6 +74,11 @@ struct PlayOptions {
     // how long the line is watched after the last frame.
     Clock::duration quietTime = std::chrono::milliseconds(300);
     int stopFd = -1;  // readable: end at once
+    // Each write goes out in pieces of random length with a random pause of
+    // up to splitPause after each, as a line hands bytes to the far end's
+    // reads at arbitrary points. The seed makes runs repeat; 0: whole writes.
+    unsigned splitSeed = 0;
+    Clock::duration splitPause = std::chrono::milliseconds(1);
     std::function<void(const FrameReport&)> onFrame;  // each frame once settled
 };
 
