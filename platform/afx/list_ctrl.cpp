@@ -111,7 +111,7 @@ int CListCtrl::InsertItem(int item, LPCSTR text) {
     AfxListModel* model = afx::ModelOf(this);
     if (model == nullptr) return -1;
     AfxListView* view = afx::ViewOf(this);
-    view->DeferRepaint();
+    view->ThrottleRepaint();
     const int at = model->InsertRow(item, text);
     view->Relayout();
     return at;

@@ -49,20 +49,33 @@ private:
 // The view, with what the list control needs of its protected parts.
 class AfxListView : public QTableView {
 public:
-    using QTableView::QTableView;
+    explicit AfxListView(QWidget* parent) : QTableView(parent) {
+        m_paintWindow.setSingleShot(true);
+        m_paintWindow.setInterval(kPaintIntervalMs);
+        QObject::connect(&m_paintWindow, &QTimer::timeout, this, [this] { EndPaintWindow(); });
+    }
     // Scroll ranges follow rows and columns at once, even before the view
     // is shown.
     void Relayout() { updateGeometries(); }
 
-    // Painting the whole view costs milliseconds, far more than adding a
-    // row: rows that arrive in a burst are painted together, at most once
-    // per display frame.
-    void DeferRepaint() {
-        if (!updatesEnabled()) return;
-        setUpdatesEnabled(false);
-        QTimer::singleShot(kRepaintIntervalMs, this, [this] { setUpdatesEnabled(true); });
+    // Painting the whole view costs far more than adding a row. A row that
+    // comes alone is painted at once; rows that follow it within a display
+    // frame wait and are painted together at its end.
+    void ThrottleRepaint() {
+        if (m_paintWindow.isActive()) {
+            if (updatesEnabled()) setUpdatesEnabled(false);
+            return;
+        }
+        m_paintWindow.start();
     }
 
 private:
-    static constexpr int kRepaintIntervalMs = 16;
+    void EndPaintWindow() {
+        if (updatesEnabled()) return;
+        setUpdatesEnabled(true);  // paints what waited
+        m_paintWindow.start();    // and a burst that goes on waits again
+    }
+
+    static constexpr int kPaintIntervalMs = 16;
+    QTimer m_paintWindow;
 };

@@ -332,6 +332,12 @@ bool ControlShowsColor(CWnd* dialog, int id, COLORREF color) {
     return false;
 }
 
+bool ControlRepaints(CWnd* dialog, int id) {
+    AfxWindow* control = ControlOf(dialog, id);
+    return control != nullptr && control->widget != nullptr &&
+           control->widget->property("updatesEnabled").toBool();
+}
+
 SIZE DialogBaseUnits(CWnd* dialog) {
     QWidget* widget = afx::WidgetOf(dialog);
     if (widget == nullptr) return SIZE{0, 0};

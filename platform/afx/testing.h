@@ -79,6 +79,9 @@ bool ChooseSystemMenuItem(UINT command);
 COLORREF ColorAt(CWnd* dialog, int id, POINT point);
 // Whether any pixel of the control's area has this colour.
 bool ControlShowsColor(CWnd* dialog, int id, COLORREF color);
+// Whether a change to the control reaches the screen now (false while
+// its painting is held back).
+bool ControlRepaints(CWnd* dialog, int id);
 
 // The part of the screen that windows are placed in.
 RECT WorkArea();

@@ -115,6 +115,24 @@ TEST_F(ListCtrlTest, ScrollingByTheViewHeightShowsTheLastRow) {
     });
 }
 
+// A lone row shows at once; a burst is painted together, and the list
+// never stays held back after it.
+TEST_F(ListCtrlTest, RowsInABurstArePaintedTogetherAndThenTheListPaintsAgain) {
+    CTestDialog dialog;
+    const auto repaints = [&] { return afxtest::ControlRepaints(&dialog, IDC_LIST); };
+    const Script script = RunSteps({{[] { return DialogOpen(IDD_TEST); },
+                                     [&] {
+                                         dialog.list.InsertColumn(0, "No", LVCFMT_LEFT, 60);
+                                         dialog.list.InsertItem(0, "001");
+                                         EXPECT_TRUE(repaints());
+                                         for (int i = 1; i < 50; ++i) dialog.list.InsertItem(i, "row");
+                                         EXPECT_FALSE(repaints());
+                                     }},
+                                    {repaints, [&] { dialog.list.InsertItem(50, "051"); }},
+                                    {repaints, [&] { dialog.EndDialog(IDOK); }}});
+    RunAsMainWindow(dialog);
+}
+
 // The client area is the inside of the one-pixel border.
 TEST_F(ListCtrlTest, ClientAreaIsInsideTheBorder) {
     WithList([](CListCtrl& list) {
