@@ -215,7 +215,16 @@ namespace {
 
 QWidget* KeyTarget() {
     QWidget* target = QApplication::activePopupWidget();
-    if (target == nullptr) target = QApplication::focusWidget();
+    if (target != nullptr) return target;
+    // A modal window that has just opened may not be active yet on a busy
+    // machine, and the focus still in the window below it; a user's keys
+    // would reach it only once it is, so it takes them.
+    QWidget* focus = QApplication::focusWidget();
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal != nullptr && modal->isVisible() && (focus == nullptr || focus->window() != modal)) {
+        return modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    }
+    target = focus;
     if (target == nullptr) target = QApplication::activeModalWidget();
     if (target == nullptr) target = QApplication::activeWindow();
     if (target == nullptr) {
