@@ -208,6 +208,14 @@ BOOL Port::ClearError(DWORD* errors, COMSTAT* status) {
 
 // ---- Transfers ----------------------------------------------------------------
 
+// A transfer or wait that needed no waiting: finished as a pending one would.
+Start Port::DoneAtOnce(OVERLAPPED& overlapped, DWORD done, const Ref<Event>& event) {
+    overlapped.Internal = ERROR_SUCCESS;
+    overlapped.InternalHigh = done;
+    event->Set();
+    return Start::Done;
+}
+
 std::uint64_t Port::Begin(Pending& pending, OVERLAPPED& overlapped, const Ref<Event>& event) {
     pending = Pending{};
     pending.active = true;
@@ -239,10 +247,7 @@ Start Port::StartRead(BYTE* buffer, DWORD size, OVERLAPPED& overlapped, const Re
         }
     }
     if (done == size || plan.returnAtOnce || (plan.returnOnFirstByte && done > 0)) {
-        overlapped.Internal = ERROR_SUCCESS;
-        overlapped.InternalHigh = done;
-        event->Set();
-        return Start::Done;
+        return DoneAtOnce(overlapped, done, event);
     }
     Pending& pending = m_pending[kRead];
     const std::uint64_t serial = Begin(pending, overlapped, event);
@@ -275,10 +280,7 @@ Start Port::StartWrite(const BYTE* bytes, DWORD size, OVERLAPPED& overlapped, co
         }
     }
     if (done == size) {
-        overlapped.Internal = ERROR_SUCCESS;
-        overlapped.InternalHigh = done;
-        event->Set();
-        return Start::Done;
+        return DoneAtOnce(overlapped, done, event);
     }
     Pending& pending = m_pending[kWrite];
     const std::uint64_t serial = Begin(pending, overlapped, event);
@@ -312,10 +314,7 @@ Start Port::StartWaitEvent(DWORD* eventMask, OVERLAPPED& overlapped, const Ref<E
         }
         if (queued > 0) {
             *eventMask = EV_RXCHAR;
-            overlapped.Internal = ERROR_SUCCESS;
-            overlapped.InternalHigh = 0;
-            event->Set();
-            return Start::Done;
+            return DoneAtOnce(overlapped, 0, event);
         }
     }
     Pending& pending = m_pending[kWaitEvent];

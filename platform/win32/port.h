@@ -75,6 +75,7 @@ private:
 
     // The checks every call starts with.
     bool UsableLocked();
+    static Start DoneAtOnce(OVERLAPPED& overlapped, DWORD done, const Ref<Event>& event);
     std::uint64_t Begin(Pending& pending, OVERLAPPED& overlapped, const Ref<Event>& event);
     // events: what an ended comm wait reports.
     void Complete(Operation operation, DWORD error, DWORD events = 0);
