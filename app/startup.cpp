@@ -3,7 +3,7 @@
 
 #include "app/tollvue_dialog.h"
 #include "app/window_colour.h"
-#include "protocol/current_frame.h"
+#include "protocol/receive_buffers.h"
 #include "protocol/trace.h"
 #include "serial/port_handle.h"
 
@@ -51,7 +51,7 @@ BOOL CTollvueDialog::OnInitDialog() {
 
     historyCount = 0;
     showNames = TRUE;
-    g_currentFrameLength = 0;
+    g_receivePath.Reset();
     monitorStopped = TRUE;
 
     stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);

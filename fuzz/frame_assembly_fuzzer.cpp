@@ -1,7 +1,7 @@
-// Frame assembly and interpretation fed one byte stream from the unit, cut
-// into reads at points the input chooses, and driven the way the monitor
-// drives them: read what fits, take frames until none is complete, clear
-// after a rejection, interpret each frame and answer only accepted ones.
+// The receive path fed one byte stream from the unit, cut into reads at
+// points the input chooses, and driven the way the monitor drives it: read
+// what fits, take steps until none is left, answer only accepted frames.
+// Every step is checked against the frames written out on their own below.
 //
 // Input: byte 0 gives n = 1 + byte % 8, the number of read codes that follow;
 // the codes are used in turn, one per comm event, until the whole stream has
@@ -18,8 +18,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "protocol/frame.h"
-#include "protocol/frame_assembler.h"
 #include "protocol/history_decoder.h"
+#include "protocol/receive_path.h"
 #include "protocol/session.h"
 
 namespace {
@@ -89,7 +89,7 @@ SessionStep ExpectedStep(const BYTE* bytes, std::size_t length) {
 }
 
 // Interprets the bytes from a buffer of exactly their size, so that any
-// read past the frame is caught. Only an accepted frame gets a reply byte.
+// read past the frame is caught.
 void Interpret(const BYTE* bytes, std::size_t length) {
     const std::vector<BYTE> frame(bytes, bytes + length);
     const SessionStep step = InterpretFrameBytes(frame.data(), static_cast<int>(frame.size()));
@@ -99,14 +99,13 @@ void Interpret(const BYTE* bytes, std::size_t length) {
     FUZZ_CHECK(step.state == expected.state);
     FUZZ_CHECK(step.status == expected.status);
     FUZZ_CHECK(ReplyByte(step.state) == (step.state == 16 ? 0xF8 : 0xAA));
-    if (step.state == 21) static_cast<void>(DecodeHistoryFrame(frame.data()));
 }
 
-// The port and the receive path. The port's queue is the part of the
-// stream that has arrived and not yet been read.
-class ReceivePath {
+// The port and the monitor around the receive path. The port's queue is
+// the part of the stream that has arrived and not yet been read.
+class Line {
 public:
-    explicit ReceivePath(std::span<const BYTE> stream) : m_stream(stream) {}
+    explicit Line(std::span<const BYTE> stream) : m_stream(stream) {}
 
     bool Drained() const { return m_read == m_stream.size(); }
 
@@ -116,72 +115,81 @@ public:
         const std::size_t waiting = m_arrived - m_read;
         if (waiting == 0) return;  // the monitor calls only with bytes waiting
 
-        const std::size_t wanted = std::min({waiting, static_cast<std::size_t>(m_assembler.Room()), kReadRoom});
+        const std::size_t wanted = std::min({waiting, static_cast<std::size_t>(m_path.Room()), kReadRoom});
         FUZZ_CHECK(wanted > 0);  // what is held never blocks the next read
         m_read += wanted;
         if (read.fails) {
-            m_assembler.Clear();
+            m_path.DropHeld();
             m_frameStart = m_read;
-            CheckCleared();
+            FUZZ_CHECK(m_path.HeldCount() == 0);
             return;
         }
-        const int appended = m_assembler.Append(m_stream.data() + m_read - wanted, static_cast<int>(wanted));
-        FUZZ_CHECK(appended == static_cast<int>(wanted));
-        TakeFrames();
-        FUZZ_CHECK(m_assembler.HeldCount() <= kMostHeld);
+        const int fed = m_path.Feed(m_stream.data() + m_read - wanted, static_cast<int>(wanted));
+        FUZZ_CHECK(fed == static_cast<int>(wanted));
+        TakeSteps();
+        FUZZ_CHECK(m_path.HeldCount() <= kMostHeld);
     }
 
 private:
-    void TakeFrames() {
+    void TakeSteps() {
         for (;;) {
-            CheckHeld();
-            const int expectedLength = ExpectedLength(m_assembler.Held(), Held());
-            int length = -7;
-            switch (m_assembler.TakeFrame(m_frame.data(), length)) {
-            case FrameAssembler::Take::Complete:
-                FUZZ_CHECK(expectedLength > 0 && length == expectedLength);
-                FUZZ_CHECK(std::memcmp(m_frame.data(), m_stream.data() + m_frameStart, Size(length)) == 0);
-                m_frameStart += Size(length);
-                Interpret(m_frame.data(), Size(length));
-                break;
-            case FrameAssembler::Take::Incomplete:
-                FUZZ_CHECK(length == -7);
-                FUZZ_CHECK(expectedLength == 0 || expectedLength > m_assembler.HeldCount());
-                return;
-            case FrameAssembler::Take::Rejected:
-                FUZZ_CHECK(length == -7);
-                FUZZ_CHECK(expectedLength == -1);
-                m_assembler.Clear();
-                m_frameStart = m_read;
-                CheckCleared();
+            const std::size_t held = m_read - m_frameStart;
+            FUZZ_CHECK(static_cast<std::size_t>(m_path.HeldCount()) == held);
+            const BYTE* start = m_stream.data() + m_frameStart;
+            const int expectedLength = ExpectedLength(start, held);
+            const int stateBefore = m_path.SessionState();
+            if (!m_path.Next()) {
+                FUZZ_CHECK(expectedLength == 0 || expectedLength > static_cast<int>(held));
                 return;
             }
+            const ReceiveStep& step = m_path.Step();
+            if (step.kind == ReceiveStep::Kind::RejectedBytes) {
+                // Everything held goes, and nothing else.
+                FUZZ_CHECK(expectedLength == -1);
+                FUZZ_CHECK(step.length == static_cast<int>(held));
+                FUZZ_CHECK(std::memcmp(step.bytes, start, held) == 0);
+                FUZZ_CHECK(m_path.HeldCount() == 0);
+                FUZZ_CHECK(m_path.SessionState() == stateBefore);
+                m_frameStart = m_read;
+                return;
+            }
+            FUZZ_CHECK(expectedLength > 0 && step.length == expectedLength);
+            FUZZ_CHECK(std::memcmp(step.bytes, start, Size(step.length)) == 0);
+            m_frameStart += Size(step.length);
+            Check(step, stateBefore);
+        }
+    }
+
+    // The decision on a whole frame, and that only an accepted one is
+    // answered, with the byte its new state calls for.
+    void Check(const ReceiveStep& step, int stateBefore) {
+        const SessionStep expected = ExpectedStep(step.bytes, Size(step.length));
+        FUZZ_CHECK(step.Accepted() == expected.accepted);
+        if (!step.Accepted()) {
+            FUZZ_CHECK(step.kind == ReceiveStep::Kind::RejectedFrame);
+            FUZZ_CHECK(m_path.SessionState() == stateBefore);
+            return;
+        }
+        FUZZ_CHECK(step.sessionState == expected.state && m_path.SessionState() == expected.state);
+        FUZZ_CHECK(step.status == expected.status);
+        FUZZ_CHECK(step.reply == (expected.state == 16 ? 0xF8 : 0xAA));
+        FUZZ_CHECK(step.HistoryRecord() == (expected.state == 21));
+        FUZZ_CHECK(step.HistoryEnd() == (expected.state == 22));
+        if (step.HistoryRecord()) {
+            // Decoded from a copy of exactly its size, so a read past it is caught.
+            const std::vector<BYTE> frame(m_path.Frame(), m_path.Frame() + m_path.FrameLength());
+            FUZZ_CHECK(frame.size() == frame::kHistoryLength);
+            static_cast<void>(DecodeHistoryFrame(frame.data()));
         }
     }
 
     static std::size_t Size(int count) { return static_cast<std::size_t>(count); }
-    std::size_t Held() const { return Size(m_assembler.HeldCount()); }
-
-    // What is held is exactly the stream's bytes read since the last frame.
-    void CheckHeld() const {
-        FUZZ_CHECK(m_assembler.HeldCount() >= 0);
-        FUZZ_CHECK(m_frameStart + Held() == m_read);
-        FUZZ_CHECK(std::memcmp(m_assembler.Held(), m_stream.data() + m_frameStart, Held()) == 0);
-    }
-
-    void CheckCleared() const {
-        FUZZ_CHECK(m_assembler.HeldCount() == 0);
-        const BYTE* held = m_assembler.Held();
-        FUZZ_CHECK(std::all_of(held, held + FrameAssembler::kCapacity, [](BYTE b) { return b == 0; }));
-    }
 
     std::span<const BYTE> m_stream;
     std::size_t m_arrived = 0;
     std::size_t m_read = 0;
     std::size_t m_frameStart = 0;  // where in the stream the bytes held begin
-    FrameAssembler m_assembler;
-    // Exactly a longest frame, so a frame copied out too long is caught.
-    std::vector<BYTE> m_frame = std::vector<BYTE>(frame::kMaxLength);
+    ReceivePath m_path;
 };
 
 }  // namespace
@@ -196,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const BYTE> codes(data + 1, codeCount);
     const std::span<const BYTE> stream(data + 1 + codeCount, size - 1 - codeCount);
 
-    ReceivePath path(stream);
+    Line path(stream);
     for (std::size_t event = 0; !path.Drained(); ++event) path.Event(DecodeRead(codes[event % codes.size()]));
     return 0;
 }

@@ -1,8 +1,9 @@
+// The frame assembly members over the window's receive path
+// (protocol/receive_path.cpp holds the logic).
 #include <algorithm>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/current_frame.h"
-#include "protocol/receive_accumulation.h"
+#include "protocol/receive_buffers.h"
 #include "protocol/trace_event.h"
 #include "serial/port_handle.h"
 
@@ -10,28 +11,24 @@ int CTollvueDialog::AssembleFrame(int count) {
     // ReadPort stores a zero after the bytes, so the read buffer holds one
     // byte fewer than its size. What does not fit stays in the port's queue,
     // and the comm wait reports it again at once.
-    const int wanted = std::min({count, g_frameAssembler.Room(), kReceiveBufferSize - 1});
+    const int wanted = std::min({count, g_receivePath.Room(), kReceiveBufferSize - 1});
     if (wanted > 0) {
         BYTE readBuffer[kReceiveBufferSize];
         if (ReadPort(g_portHandle, readBuffer, wanted, 1) != 0) {
-            g_frameAssembler.Clear();
+            g_receivePath.DropHeld();
             return 0;
         }
-        g_frameAssembler.Append(readBuffer, wanted);
+        g_receivePath.Feed(readBuffer, wanted);
     }
     return AssembleHeldFrame();
 }
 
 int CTollvueDialog::AssembleHeldFrame() {
-    switch (g_frameAssembler.TakeFrame(g_currentFrame, g_currentFrameLength)) {
-    case FrameAssembler::Take::Complete:
-        return 1;
-    case FrameAssembler::Take::Incomplete:
-        return 0;
-    case FrameAssembler::Take::Rejected:
-        TraceEvent(*this, "onErrorData", g_frameAssembler.Held(), g_frameAssembler.HeldCount());
-        g_frameAssembler.Clear();
+    if (!g_receivePath.Next()) return 0;
+    const ReceiveStep& step = g_receivePath.Step();
+    if (step.kind == ReceiveStep::Kind::RejectedBytes) {
+        TraceEvent(*this, "onErrorData", step.bytes, step.length);
         return 0;
     }
-    return 0;
+    return 1;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "platform/win32/win32.h"
-#include "protocol/current_frame.h"
+#include "protocol/frame.h"
+
+// What the unit's bytes are gathered in until they make a frame.
+inline constexpr int kReceiveBufferSize = 1000;
 
 class FrameAssembler {
 public:

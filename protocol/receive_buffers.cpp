@@ -1,9 +1,6 @@
 // The receive path's process-wide values.
-#include "protocol/current_frame.h"
-#include "protocol/receive_accumulation.h"
+#include "protocol/receive_buffers.h"
 #include "protocol/trace.h"
 
-BYTE g_currentFrame[kReceiveBufferSize] = {};
-int g_currentFrameLength = 0;
+ReceivePath g_receivePath;
 HANDLE g_traceSemaphore = nullptr;
-FrameAssembler g_frameAssembler;

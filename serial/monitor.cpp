@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/current_frame.h"
+#include "protocol/receive_buffers.h"
 #include "protocol/history_decoder.h"
 #include "protocol/session.h"
 #include "protocol/session_state.h"
@@ -82,7 +82,7 @@ UINT CTollvueDialog::MonitorLoop() {
                 const BYTE reply = ReplyByte(SessionState);
                 SendReply(&reply, 1);
                 if (SessionState == HistoryDataReceived) {
-                    const HistoryRecord record = DecodeHistoryFrame(g_currentFrame);
+                    const HistoryRecord record = DecodeHistoryFrame(g_receivePath.Frame());
                     SendMessage(WM_HISTORY_RECORD, 0, reinterpret_cast<LPARAM>(&record));
                 } else if (SessionState == HistoryEndReceived) {
                     AfxMessageBox("履歴終了のコマンドを受信しました\nすべての履歴を取得出来たはずです",

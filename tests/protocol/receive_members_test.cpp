@@ -8,8 +8,7 @@
 
 #include "app/tollvue_dialog.h"
 #include "platform/afx/testing.h"
-#include "protocol/current_frame.h"
-#include "protocol/receive_accumulation.h"
+#include "protocol/receive_buffers.h"
 #include "protocol/session_state.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace.h"
@@ -26,6 +25,14 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Makes a frame the current frame the way the monitor does, through the
+// assembly of what is held.
+void MakeCurrentFrame(CTollvueDialog& dialog, const Bytes& frame) {
+    g_receivePath.DropHeld();
+    g_receivePath.Feed(frame.data(), static_cast<int>(frame.size()));
+    ASSERT_EQ(dialog.AssembleHeldFrame(), 1);
+}
+
 // The window object without its window, the trace semaphore and a clean
 // receive path, as start-up leaves them before the monitor runs.
 class ReceiveTest : public testing::Test {
@@ -33,8 +40,7 @@ protected:
     void SetUp() override {
         g_traceSemaphore = CreateSemaphoreA(nullptr, 1, 1, nullptr);
         ASSERT_NE(g_traceSemaphore, nullptr);
-        g_frameAssembler.Clear();
-        g_currentFrameLength = 0;
+        g_receivePath.Reset();
         g_portHandle = nullptr;
     }
 
@@ -43,7 +49,7 @@ protected:
         g_traceSemaphore = nullptr;
     }
 
-    std::string CurrentFrame() const { return HexText(g_currentFrame, g_currentFrameLength); }
+    std::string CurrentFrame() const { return HexText(g_receivePath.Frame(), g_receivePath.FrameLength()); }
 
     CWinApp app{"Tollvue"};
     CTollvueDialog dialog;
@@ -141,7 +147,7 @@ TEST_F(PortTest, ReadFailureDropsHeldBytesWithoutTrace) {
     g_portHandle = nullptr;  // ReadPort: no port
     EXPECT_EQ(dialog.AssembleFrame(2), 0);
     g_portHandle = port;
-    EXPECT_EQ(g_frameAssembler.HeldCount(), 0);
+    EXPECT_EQ(g_receivePath.HeldCount(), 0);
     EXPECT_EQ(TraceLog::Take(), Log{});
 
     // The rest of the frame now starts afresh, and no frame starts with it.
@@ -231,8 +237,7 @@ class InterpretFrameTest : public ReceiveTest, public testing::WithParamInterfac
 
 TEST_P(InterpretFrameTest, SetsStateAndTracesFrame) {
     const InterpretCase& c = GetParam();
-    std::copy(c.frame.begin(), c.frame.end(), g_currentFrame);
-    g_currentFrameLength = static_cast<int>(c.frame.size());
+    MakeCurrentFrame(dialog, c.frame);
     dialog.SessionState = c.stateBefore;
 
     EXPECT_EQ(dialog.InterpretFrame(), c.result);
@@ -321,8 +326,7 @@ TEST(StatusLine, SetFromMonitorThreadBeforeTrace) {
         std::string expected = before;
         for (const StatusCase& c : kStatusCases) {
             SCOPED_TRACE(c.name);
-            std::copy(c.frame.begin(), c.frame.end(), g_currentFrame);
-            g_currentFrameLength = static_cast<int>(c.frame.size());
+            MakeCurrentFrame(dialog, c.frame);
             g_statusAtTrace.clear();
             const HANDLE worker = CreateThread(nullptr, 0, &InterpretOnWorker, &dialog, 0, nullptr);
             ASSERT_NE(worker, nullptr);

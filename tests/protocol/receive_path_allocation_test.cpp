@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "protocol/frame_assembler.h"
 #include "protocol/history_decoder.h"
-#include "protocol/session.h"
-#include "protocol/session_state.h"
+#include "protocol/receive_path.h"
 #include "tests/protocol/byte_text.h"
 
 namespace {
@@ -43,8 +41,7 @@ TEST(ReceivePath, AllocatesNothing) {
     }
     for (const BYTE b : Hex("23 05 00 28 41 23")) batch.push_back(b);
 
-    FrameAssembler assembler;
-    BYTE frame[kReceiveBufferSize];
+    ReceivePath path;
     int frames = 0;
     int records = 0;
     int rejections = 0;
@@ -52,21 +49,16 @@ TEST(ReceivePath, AllocatesNothing) {
     g_counting = true;
     for (std::size_t at = 0; at < batch.size(); at += 7) {
         const std::size_t piece = std::min<std::size_t>(7, batch.size() - at);
-        assembler.Append(batch.data() + at, static_cast<int>(piece));
-        for (;;) {
-            int length = 0;
-            const FrameAssembler::Take take = assembler.TakeFrame(frame, length);
-            if (take == FrameAssembler::Take::Rejected) {
+        path.Feed(batch.data() + at, static_cast<int>(piece));
+        while (path.Next()) {
+            const ReceiveStep& step = path.Step();
+            if (step.kind == ReceiveStep::Kind::RejectedBytes) {
                 ++rejections;
-                assembler.Clear();
+                continue;
             }
-            if (take != FrameAssembler::Take::Complete) break;
             ++frames;
-            const SessionStep step = InterpretFrameBytes(frame, length);
-            if (!step.accepted) continue;
-            (void)ReplyByte(step.state);
-            if (step.state == HistoryDataReceived) {
-                const HistoryRecord record = DecodeHistoryFrame(frame);
+            if (step.HistoryRecord()) {
+                const HistoryRecord record = DecodeHistoryFrame(path.Frame());
                 if (record.fee.GetLength() > 0) ++records;
             }
         }
