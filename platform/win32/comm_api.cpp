@@ -49,13 +49,17 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, LPSECURITY_ATTRIBUTE
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    // Only serial ports are opened this way.
-    const int number = win32::ParsePortNumber(fileName);
-    if (number == 0) {
+    // Only serial ports are opened this way: a port name, or the path of a
+    // device, as "\\.\" names one on the original platform.
+    std::string path;
+    if (fileName[0] == '/') {
+        path = fileName;
+    } else if (const int number = win32::ParsePortNumber(fileName); number != 0) {
+        path = win32::PortDevicePath(number);
+    } else {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string path = win32::PortDevicePath(number);
     int error = 0;
     std::unique_ptr<win32::CommDevice> device = win32::CurrentCommDeviceFactory()(path.c_str(), shareMode == 0, error);
     if (!device) {

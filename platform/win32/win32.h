@@ -159,8 +159,8 @@ inline constexpr DWORD OPEN_EXISTING = 3;
 inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 inline constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000;
 
-// "COM1" to "COM9" name serial ports; see the README for how a name finds
-// its device.
+// "COM1" to "COM9" name serial ports (see the README for how a name finds
+// its device), and so does an absolute device path such as /dev/ttyUSB0.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 

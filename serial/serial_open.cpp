@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/tollvue_dialog.h"
 #include "serial/port_tables.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -94,9 +94,9 @@ bool ConfigurePort(HANDLE port, DWORD baudRate, BYTE byteSize, BYTE parity, BYTE
 
 }  // namespace
 
-int CTollvueDialog::OpenPort(HANDLE& port, int number, int baudRate, int dataBits, int parity, int stopBits,
-                             int overlapped) {
-    port = CreateFileA(PortDeviceName(number), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+int OpenSerialPort(HANDLE& port, LPCSTR deviceName, int baudRate, int dataBits, int parity, int stopBits,
+                   int overlapped) {
+    port = CreateFileA(deviceName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                        overlapped != 0 ? FILE_FLAG_OVERLAPPED : 0, nullptr);
     if (port == INVALID_HANDLE_VALUE) {
         port = nullptr;

@@ -2,8 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/tollvue_dialog.h"
-#include "serial/port_handle.h"
+#include "serial/serial_port.h"
 
 namespace {
 
@@ -52,12 +51,12 @@ private:
     DWORD m_limit;
 };
 
-bool WriteChunk(HANDLE port, const BYTE* staging, DWORD chunk, int overlapped) {
+bool WriteChunk(HANDLE port, const BYTE* staging, DWORD chunk, int overlapped, OVERLAPPED& record) {
     DWORD sent = 0;
     if (overlapped != 0) {
-        if (!WriteFile(port, staging, chunk, &sent, &g_writeOverlapped)) {
+        if (!WriteFile(port, staging, chunk, &sent, &record)) {
             if (GetLastError() != ERROR_IO_PENDING) return false;
-            if (!GetOverlappedResult(port, &g_writeOverlapped, &sent, TRUE)) return false;
+            if (!GetOverlappedResult(port, &record, &sent, TRUE)) return false;
         }
     } else if (!WriteFile(port, staging, chunk, &sent, nullptr)) {
         return false;
@@ -67,19 +66,19 @@ bool WriteChunk(HANDLE port, const BYTE* staging, DWORD chunk, int overlapped) {
 
 }  // namespace
 
-int CTollvueDialog::WritePort(HANDLE port, const BYTE* bytes, int count, int overlapped) {
+int WriteSerialPort(HANDLE port, const BYTE* bytes, int count, int overlapped, OVERLAPPED& record) {
     if (port == nullptr) return 1;
 
     const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (event == nullptr) return 2;
-    g_writeOverlapped.hEvent = event;
+    record.hEvent = event;
 
     TransmitWait wait(port, count);
     BYTE staging[kWriteChunk];
     for (int total = 0; total < count;) {
         const int chunk = std::min(count - total, kWriteChunk);
         std::memcpy(staging, bytes + total, static_cast<std::size_t>(chunk));
-        if (!wait.UntilNoPriorityCharacter() || !WriteChunk(port, staging, static_cast<DWORD>(chunk), overlapped)) {
+        if (!wait.UntilNoPriorityCharacter() || !WriteChunk(port, staging, static_cast<DWORD>(chunk), overlapped, record)) {
             CloseHandle(event);
             return 2;
         }

@@ -1,0 +1,100 @@
+#include "serial/serial_line.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "serial/serial_port.h"
+
+struct SerialLine::State {
+    HANDLE port = nullptr;
+    HANDLE stopEvent = nullptr;
+    HANDLE commEvent = nullptr;
+    OVERLAPPED read = {};
+    OVERLAPPED write = {};
+    OVERLAPPED comm = {};
+};
+
+SerialLine::SerialLine() : m_state(std::make_unique<State>()) {
+    m_state->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_state->commEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_state->comm.hEvent = m_state->commEvent;
+}
+
+SerialLine::~SerialLine() {
+    Close();
+    if (m_state->commEvent != nullptr) CloseHandle(m_state->commEvent);
+    if (m_state->stopEvent != nullptr) CloseHandle(m_state->stopEvent);
+}
+
+unsigned long SerialLine::Open(const std::string& device) {
+    Close();
+    if (m_state->stopEvent == nullptr || m_state->commEvent == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+    if (OpenSerialPort(m_state->port, device.c_str(), 9600, 8, 1, 1, 1) == 0) {
+        const DWORD error = GetLastError();
+        return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    SetCommMask(m_state->port, EV_RXCHAR);
+    return 0;
+}
+
+bool SerialLine::IsOpen() const { return m_state->port != nullptr; }
+
+void SerialLine::Close() {
+    if (m_state->port == nullptr) return;
+    SetCommMask(m_state->port, 0);  // ends a comm wait still pending
+    CloseSerialPort(m_state->port);
+    m_state->port = nullptr;
+    ResetEvent(m_state->commEvent);
+}
+
+SerialLine::Wait SerialLine::WaitForBytes(long timeoutMilliseconds, int& waiting) {
+    waiting = 0;
+    const HANDLE handles[2] = {m_state->stopEvent, m_state->commEvent};
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (WaitForSingleObject(m_state->stopEvent, 0) == WAIT_OBJECT_0) return Wait::Stopped;
+        if (m_state->port == nullptr) return Wait::Lost;
+
+        DWORD limit = INFINITE;
+        if (timeoutMilliseconds >= 0) {
+            const DWORD passed = GetTickCount() - start;
+            const auto total = static_cast<DWORD>(std::min<long>(timeoutMilliseconds, LONG_MAX));
+            if (passed >= total) return Wait::TimedOut;
+            limit = total - passed;
+        }
+
+        DWORD mask = 0;
+        if (!WaitCommEvent(m_state->port, &mask, &m_state->comm) && GetLastError() != ERROR_IO_PENDING) {
+            return Wait::Lost;
+        }
+        const DWORD woken = WaitForMultipleObjects(2, handles, FALSE, limit);
+        if (woken != WAIT_OBJECT_0 + 1) {
+            // The comm wait is still pending: setting the mask again ends it.
+            SetCommMask(m_state->port, EV_RXCHAR);
+            ResetEvent(m_state->commEvent);
+            if (woken == WAIT_OBJECT_0) return Wait::Stopped;
+            if (woken == WAIT_TIMEOUT) return Wait::TimedOut;
+            return Wait::Lost;
+        }
+
+        DWORD errors = 0;
+        COMSTAT status = {};
+        const BOOL cleared = ClearCommError(m_state->port, &errors, &status);
+        ResetEvent(m_state->commEvent);
+        if (!cleared) return Wait::Lost;
+        if ((mask & EV_RXCHAR) != 0 && status.cbInQue > 0) {
+            waiting = static_cast<int>(std::min<DWORD>(status.cbInQue, INT_MAX));
+            return Wait::Bytes;
+        }
+    }
+}
+
+bool SerialLine::Read(unsigned char* buffer, int count) {
+    return ReadSerialPort(m_state->port, buffer, count, 1, m_state->read) == 0;
+}
+
+bool SerialLine::Write(const unsigned char* bytes, int count) {
+    return WriteSerialPort(m_state->port, bytes, count, 1, m_state->write) == 0;
+}
+
+void SerialLine::Stop() { SetEvent(m_state->stopEvent); }
