@@ -61,6 +61,7 @@ inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_OPEN_FAILED = 110;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
@@ -142,9 +143,22 @@ BOOL DeleteFileA(LPCSTR fileName);
 UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 inline constexpr DWORD MAX_PATH = 260;
 
-// The C runtime's fopen with the path meaning of the "A" functions. The
-// mode's "t" is accepted and ignored: text-mode translation is the caller's.
+// The C runtime's fopen with the path meaning of the "A" functions, for
+// regular files only: a folder, a FIFO, a device or a socket (or a link to
+// one) is refused without being opened (ERROR_ACCESS_DENIED). The mode's
+// "t" is accepted and ignored: text-mode translation is the caller's.
 std::FILE* OpenAnsiFile(LPCSTR fileName, LPCSTR mode);
+
+// Writes a whole file as a "wb" open, write and close would, except that a
+// failure leaves the old contents whole: the new ones are written beside
+// the file and take its place once they are on the disk. A link is
+// followed and its target replaced. Only a regular file that could have
+// been opened for writing in place, and is not read-only, is replaced; it
+// keeps its permissions, and its owner and group where this user may set
+// them. FALSE with ERROR_OPEN_FAILED when the file could not have been
+// opened, or with ERROR_WRITE_FAULT when writing the new contents failed
+// (a full disk).
+BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size);
 
 // ---- Profile (INI) files ---------------------------------------------------
 

@@ -2,7 +2,12 @@
 // database or the port fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -189,5 +194,80 @@ TEST(MissingDatabase, IsReportedAndNoPortOpens) {
     EXPECT_TRUE(session.boxes.empty());
     EXPECT_EQ(FileContents(session / "Tollvue.ini"), Settings("1"));
 }
+
+// Tollvue.ini or etcdatabase.csv that is no regular file, or is far too
+// large: start-up neither blocks nor reads it, and the window opens. The
+// settings then read as a missing file would and nothing is written; the
+// database is reported as not opened. Each runs in a child process that a
+// timer ends, as a start that hung would never return.
+struct SpecialFileCase {
+    const char* name;
+    const char* file;  // "Tollvue.ini" or "etcdatabase.csv"
+    std::function<bool(const std::string& path)> make;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFileStartTest : public testing::TestWithParam<SpecialFileCase> {};
+
+constexpr unsigned kSecondsAllowed = 20;
+constexpr off_t kHugeFile = 65 * 1024 * 1024;
+
+const std::string kDatabaseMessage =
+    "ＥＴＣ路線、料金所データベースファイルのオープンに失敗しました(etcdatabase.csv)\n環境を確認して再起動して下さい";
+
+[[noreturn]] void StartBesideSpecialFile(const SpecialFileCase& c) {
+    alarm(kSecondsAllowed);
+    int failures = 0;
+    {
+        WindowSession session{app_test::SampleDatabase()};
+        const std::string path = session / c.file;
+        unlink(path.c_str());
+        if (!c.make(path)) std::_Exit(3);
+        struct stat before {};
+        lstat(path.c_str(), &before);
+        int portNumber = 0;
+        session.Run([&](CTollvueDialog& dialog) { portNumber = dialog.portNumber; });
+        const bool settings = std::string(c.file) == "Tollvue.ini";
+        const std::string expected = settings ? PortMessage("1") : Cp932(kDatabaseMessage);
+        if (session.startupBoxes.size() != 1 || session.startupBoxes[0].text.rfind(expected, 0) != 0) {
+            std::fprintf(stderr, "boxes: %zu %s\n", session.startupBoxes.size(),
+                         session.startupBoxes.empty() ? "" : Utf8(session.startupBoxes[0].text).c_str());
+            ++failures;
+        }
+        if (portNumber != 1) ++failures;
+        struct stat after {};
+        if (lstat(path.c_str(), &after) != 0 || after.st_ino != before.st_ino || after.st_mode != before.st_mode ||
+            after.st_size != before.st_size) {
+            std::fputs("the file changed\n", stderr);
+            ++failures;
+        }
+    }
+    std::_Exit(failures);
+}
+
+TEST_P(SpecialFileStartTest, OpensTheWindowAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartBesideSpecialFile(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }
+bool LinkToZeros(const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }
+// Sparse: it takes no room on the disk.
+bool MakeHuge(const std::string& path) {
+    std::ofstream(path).close();
+    return truncate(path.c_str(), kHugeFile) == 0;
+}
+
+const SpecialFileCase kSpecialFileCases[] = {
+    {"SettingsFifo", "Tollvue.ini", MakeFifo},
+    {"SettingsLinkedToZeros", "Tollvue.ini", LinkToZeros},
+    {"SettingsTooLarge", "Tollvue.ini", MakeHuge},
+    {"DatabaseFifo", "etcdatabase.csv", MakeFifo},
+    {"DatabaseLinkedToZeros", "etcdatabase.csv", LinkToZeros},
+    {"DatabaseTooLarge", "etcdatabase.csv", MakeHuge},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialFileStartTest, testing::ValuesIn(kSpecialFileCases), CaseName());
 
 }  // namespace

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/history/history_records.h"
+#include "tests/protocol/case_name.h"
 #include "tests/support/window_session.h"
 
 namespace {
@@ -150,14 +153,16 @@ TEST_F(HistorySaveTest, ReadOnlyTargetIsKept) {
     ExpectBox(kOpenFailed, MB_ICONERROR);
 }
 
-TEST_F(HistorySaveTest, FullDeviceIsReported) {
+// Only regular files are saved into: a device is refused as a file that
+// cannot be opened.
+TEST_F(HistorySaveTest, FullDeviceIsRefused) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     session.fileNames = {"/dev/full"};
     session.Run([](CTollvueDialog& dialog) {
         AddThree(dialog);
         Command(dialog, IDC_SAVE);
     });
-    ExpectBox(kWriteFailed, MB_ICONERROR);
+    ExpectBox(kOpenFailed, MB_ICONERROR);
 }
 
 // In a child process: the disk fills up (a 1 KiB file size limit) while an
@@ -199,5 +204,62 @@ TEST(HistorySave, FullDiskKeepsTheOldFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(SaveOnFullDisk(), testing::ExitedWithCode(0), "");
 }
+
+struct SpecialTargetCase {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+};
+
+void PrintTo(const SpecialTargetCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveSpecialTargetTest : public testing::TestWithParam<SpecialTargetCase> {};
+
+constexpr unsigned kSecondsAllowed = 20;
+
+// In a child process that a timer ends, since a Save that blocked would
+// never return: saves onto "target" and exits 0 when the open failure was
+// shown at once and the target is as it was.
+[[noreturn]] void SaveOntoSpecialTarget(const SpecialTargetCase& c) {
+    alarm(kSecondsAllowed);
+    int failures = 0;
+    {
+        WindowSession child{std::string(kDatabase)};
+        const std::string target = child / "target";
+        if (!c.make(target)) std::_Exit(3);
+        struct stat before {};
+        lstat(target.c_str(), &before);
+        child.fileNames = {"target"};
+        child.Run([](CTollvueDialog& dialog) {
+            AddThree(dialog);
+            Command(dialog, IDC_SAVE);
+        });
+        if (child.boxes.size() != 1 || child.boxes[0].text != kOpenFailed) {
+            std::fprintf(stderr, "boxes: %zu\n", child.boxes.size());
+            ++failures;
+        }
+        struct stat after {};
+        if (lstat(target.c_str(), &after) != 0 || after.st_ino != before.st_ino || after.st_mode != before.st_mode) {
+            std::fputs("the target changed\n", stderr);
+            ++failures;
+        }
+    }
+    std::_Exit(failures);
+}
+
+TEST_P(SaveSpecialTargetTest, IsRefusedAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SaveOntoSpecialTarget(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+const SpecialTargetCase kSpecialTargets[] = {
+    {"Fifo", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
+    {"LinkToAFifo",
+     [](const std::string& path) {
+         return mkfifo((path + ".fifo").c_str(), 0666) == 0 && symlink((path + ".fifo").c_str(), path.c_str()) == 0;
+     }},
+    {"LinkToADevice", [](const std::string& path) { return symlink("/dev/null", path.c_str()) == 0; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SaveSpecialTargetTest, testing::ValuesIn(kSpecialTargets), CaseName());
 
 }  // namespace
