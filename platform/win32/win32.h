@@ -124,7 +124,9 @@ DWORD GetCurrentThreadId();
 // ---- Files and the current directory ---------------------------------------
 
 // Paths in the "A" functions are code page 932 bytes, as on Windows, and
-// either slash separates folders.
+// either slash separates folders. A path that code page 932 cannot spell
+// comes from GetCurrentDirectoryA and the file dialog in a form that still
+// names exactly its file; keep it as it is.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
