@@ -83,6 +83,8 @@ const SettingsCase kSettingsCases[] = {
     {"NotANumber", kSection + kKey + "abc\r\n", kSection + kKey + "0\r\n", 0},
     {"OtherLinesKept", kOthers + kSection + kKey + "007\r\n" + kAfter, kOthers + kSection + kKey + "7\r\n" + kAfter,
      7},
+    {"CrLineEnds", "[シリアル通信設定]\rｼﾘｱﾙﾎﾟｰﾄ番号=4\r", "[シリアル通信設定]\rｼﾘｱﾙﾎﾟｰﾄ番号=4\r", 4},
+    {"LfLineEnds", "[シリアル通信設定]\nｼﾘｱﾙﾎﾟｰﾄ番号=4\n", "[シリアル通信設定]\nｼﾘｱﾙﾎﾟｰﾄ番号=4\n", 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsFileTest, testing::ValuesIn(kSettingsCases), CaseName());
