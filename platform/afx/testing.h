@@ -94,7 +94,7 @@ bool SaveWindowPng(CWnd* window, const char* path);
 // The screen area that holds the application's visible windows.
 bool SaveScreenPng(const char* path);
 
-// SIGINT and SIGTERM close the windows as in the program.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT close the windows as in the program.
 void InstallQuitSignals();
 
 }  // namespace afxtest
