@@ -62,6 +62,7 @@ inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_OPEN_FAILED = 110;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
@@ -176,9 +177,18 @@ inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 inline constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000;
 
 // "COM1" to "COM9" name serial ports; see the README for how a name finds
-// its device.
+// its device. A port that is missing (or is no serial line) fails with
+// ERROR_FILE_NOT_FOUND, one without read and write permission with
+// ERROR_ACCESS_DENIED, and one that another program holds with
+// ERROR_SHARING_VIOLATION.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+
+// The device a name such as "COM1" stands for: here the path of its device
+// file, as a list of one text that an empty one ends. The count of
+// characters stored, or 0 (ERROR_FILE_NOT_FOUND for another name,
+// ERROR_INSUFFICIENT_BUFFER when it does not fit).
+DWORD QueryDosDeviceA(LPCSTR deviceName, LPSTR targetPath, DWORD max);
 
 struct OVERLAPPED {
     ULONG_PTR Internal;      // status of the operation

@@ -35,6 +35,12 @@ std::string PortMessage(const std::string& number) {
                  ")\n通信ポートを変更する場合はINIファイルを編集して下さい");
 }
 
+// The message with its last line: the device COMn stands for, missing.
+std::string MissingPortMessage(const std::string& number, int opened, const std::string& device) {
+    return PortMessage(number) +
+           Cp932("\nCOM" + std::to_string(opened) + " → " + device + ": シリアルポートのデバイスが見つかりません");
+}
+
 // The window after a failed start: open, with no monitor and no port.
 void ExpectNothingReceives(CTollvueDialog& dialog) {
     EXPECT_TRUE(dialog.IsWindowVisible());
@@ -105,7 +111,8 @@ TEST(SettingsWriteBack, FailureIsNotReported) {
     EXPECT_EQ(portNumber, 1);
     ExpectOnlyThePortBox(session);
     ASSERT_EQ(session.startupBoxes.size(), 1u);
-    EXPECT_EQ(session.startupBoxes[0].text, PortMessage("1")) << Utf8(session.startupBoxes[0].text);
+    EXPECT_EQ(session.startupBoxes[0].text, MissingPortMessage("1", 1, session / "no-device"))
+        << Utf8(session.startupBoxes[0].text);
     struct stat status {};
     ASSERT_EQ(stat((session / "Tollvue.ini").c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -152,7 +159,10 @@ TEST_P(PortNumberTest, OpensOrNamesTheSettingsNumber) {
         EXPECT_FALSE(opened);
         EXPECT_TRUE(com1Free);
         ASSERT_EQ(session.startupBoxes.size(), 1u);
-        EXPECT_EQ(session.startupBoxes[0].text, PortMessage(c.shownNumber)) << Utf8(session.startupBoxes[0].text);
+        const int tried = std::string(c.shownNumber) == "5" ? 5 : 1;
+        const std::string device = session / (tried == 5 ? "no-such-device" : "no-device");
+        EXPECT_EQ(session.startupBoxes[0].text, MissingPortMessage(c.shownNumber, tried, device))
+            << Utf8(session.startupBoxes[0].text);
         EXPECT_EQ(session.startupBoxes[0].icon, static_cast<UINT>(MB_ICONERROR));
         EXPECT_EQ(session.startupBoxes[0].buttons, std::vector<int>{IDOK});
     }
