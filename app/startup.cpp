@@ -1,10 +1,12 @@
 // Start-up: the window's initialisation, the settings file.
 #include <iterator>
+#include <string>
 
 #include "app/tollvue_dialog.h"
 #include "app/window_colour.h"
 #include "protocol/receive_buffers.h"
 #include "protocol/trace.h"
+#include "serial/port_failure.h"
 #include "serial/port_handle.h"
 
 namespace {
@@ -108,11 +110,14 @@ BOOL CTollvueDialog::OnInitDialog() {
         Trace("＊＊＊＊＊＊＊＊アプリケーション起動＊＊＊＊＊＊＊＊", 0, kTraceText);
         StartMonitor();
     } else {
+        // The device and the cause on a line of their own, after the text
+        // users know.
+        const std::string detail = PortFailureDetail(portNumber, GetLastError());
         CString message;
         message.Format(
             "通信ポートの初期化に失敗しました。環境を確認して再起動して下さい(COM%d)\n"
-            "通信ポートを変更する場合はINIファイルを編集して下さい",
-            portNumber);
+            "通信ポートを変更する場合はINIファイルを編集して下さい\n%s",
+            portNumber, detail.c_str());
         AfxMessageBox(message, MB_ICONERROR | MB_OK);
     }
     return TRUE;

@@ -87,12 +87,15 @@ bool MayBeSameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Lines with their line feeds.
+// Lines with their line ends: CR LF, LF or a lone CR.
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        const std::size_t end = text.find_first_of("\r\n");
+        std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        if (end != std::string_view::npos && text[end] == '\r' && length < text.size() && text[length] == '\n') {
+            ++length;
+        }
         lines.push_back(text.substr(0, length));
         text.remove_prefix(length);
     }
@@ -143,8 +146,8 @@ void CheckLines(std::string_view before, std::string_view after, std::string_vie
     }
 
     if (!removed.empty()) {
-        // The old last line had no line feed; it gets a line end, and nothing
-        // else. A CR it ends in is already half of one.
+        // The line before the new ones had no line feed; it gets a line end,
+        // and nothing else. A CR it ends in becomes CR LF.
         FUZZ_CHECK(removed[0].back() != '\n');
         FUZZ_CHECK(added.front() == std::string(removed[0]) + (removed[0].back() == '\r' ? "\n" : "\r\n"));
         added.erase(added.begin());

@@ -7,12 +7,11 @@
 
 enum class FileWriteResult {
     Written,
-    OpenFailed,   // read-only, a folder, or no new file allowed in its folder
-    WriteFailed,  // a write, the flush, the close or the final move failed
+    OpenFailed,   // "wt" would not have opened it: read-only, not a regular file, no such folder
+    WriteFailed,  // a write, the flush or the final move failed; the old file is whole
 };
 
-// A regular file (or a new one) is written beside the target and moved over
-// it only when every write and the close succeeded; the temporary file is
-// removed on any failure. A device cannot be replaced and is written
-// directly, with the same checks.
+// The file is written beside the target and takes its place only when
+// every write succeeded (ReplaceAnsiFile); a link is written through to its
+// target, which keeps its permissions.
 FileWriteResult WriteWholeFile(LPCSTR path, std::string_view bytes);

@@ -80,14 +80,19 @@ bool ConfigurePort(HANDLE port, DWORD baudRate, BYTE byteSize, BYTE parity, BYTE
 
     DCB dcb = {};
     if (!GetCommState(port, &dcb)) return false;
-    if (!HasRequiredCapabilities(caps, baudRate)) return false;
+    if (!HasRequiredCapabilities(caps, baudRate)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
     FillLineSettings(dcb, baudRate, byteSize, parity, stopBits);
     if (!SetCommState(port, &dcb)) return false;
 
     COMMTIMEOUTS timeouts = {};
     if (!GetCommTimeouts(port, &timeouts)) return false;
-    if ((caps.dwProvCapabilities & PCF_INTTIMEOUTS) == 0) return false;
-    if ((caps.dwProvCapabilities & PCF_TOTALTIMEOUTS) == 0) return false;
+    if ((caps.dwProvCapabilities & PCF_INTTIMEOUTS) == 0 || (caps.dwProvCapabilities & PCF_TOTALTIMEOUTS) == 0) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return false;
+    }
     timeouts = kTimeouts;
     return SetCommTimeouts(port, &timeouts) != FALSE;
 }
@@ -106,7 +111,10 @@ int OpenSerialPort(HANDLE& port, LPCSTR deviceName, int baudRate, int dataBits, 
     SetupComm(port, kQueueSize, kQueueSize);
     if (!ConfigurePort(port, PortBaudRate(baudRate), PortByteSize(dataBits), PortParity(parity),
                        PortStopBits(stopBits))) {
+        // The caller tells the user why from the error; closing keeps it.
+        const DWORD error = GetLastError();
         CloseHandle(port);
+        SetLastError(error);
         port = nullptr;
         return 0;
     }

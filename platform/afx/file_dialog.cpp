@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -11,12 +12,21 @@
 #include "platform/afx/file_filter.h"
 #include "platform/afx/modal_session.h"
 #include "platform/afx/window.h"
+#include "platform/win32/ansi_path.h"
 
 namespace afx {
 
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A path of the "A" functions as the toolkit names it; one that is no path
+// of theirs is shown as text.
+QString PathText(const CString& path) {
+    std::string native;
+    if (win32::PosixPathFromAnsi(path.GetString(), native)) return QFile::decodeName(QByteArray::fromStdString(native));
+    return Utf8(Cp932ToUtf8(path.GetString()));
+}
 
 // A name with wildcards typed in the dialog lists only the files it
 // matches, instead of naming a file to save.
@@ -55,11 +65,16 @@ public:
             m_filter->SetPattern(name->text());
             return;
         }
+        if (name != nullptr) m_typed = name->text();
         QFileDialog::accept();
     }
 
+    // The name as typed when the dialog was accepted.
+    const QString& Typed() const { return m_typed; }
+
 private:
     WildcardFilter* m_filter;
+    QString m_typed;
 };
 
 }  // namespace
@@ -94,7 +109,9 @@ INT_PTR CFileDialog::DoModal() {
     dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(m_bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDirectory(QDir::currentPath());
+    const QString current = QDir::currentPath();
+    if (!current.isEmpty()) dialog.setDirectory(current);
+    const QString opened = dialog.directory().absolutePath();
 
     QStringList filters;
     for (const afx::FileFilter& entry : afx::ParseFileFilter(afx::Cp932ToUtf8(m_filter.GetString()))) {
@@ -109,7 +126,7 @@ INT_PTR CFileDialog::DoModal() {
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
     if (!extension.empty()) dialog.setDefaultSuffix(afx::Utf8(extension));
 
-    const QString name = QString::fromStdString(afx::Cp932ToUtf8(m_fileName.GetString()));
+    const QString name = afx::PathText(m_fileName);
     if (!name.isEmpty()) {
         if (afx::IsWildcard(name.toStdString())) wildcard->SetPattern(name);
         dialog.selectFile(name);
@@ -122,7 +139,19 @@ INT_PTR CFileDialog::DoModal() {
     if (result != QDialog::Accepted) return IDCANCEL;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return IDCANCEL;
-    m_pathName = CString(afx::Utf8ToCp932(QDir::cleanPath(chosen.front()).toStdString()).c_str());
+    QString path = QDir::cleanPath(chosen.front());
+    // Without a current folder (deleted since the start) the dialog opens on
+    // some other folder of its own choice. A relative name typed there stays
+    // relative to the missing folder, as it would be on the original
+    // platform, so that writing it fails instead of landing elsewhere; a
+    // folder the user went to is taken.
+    const QString typed = dialog.Typed();
+    if (current.isEmpty() && dialog.directory().absolutePath() == opened && !typed.isEmpty() &&
+        QDir::isRelativePath(typed) && !typed.startsWith(QLatin1Char('~'))) {
+        path = QDir::cleanPath(typed);
+    }
+    // Exactly the file chosen, also where code page 932 lacks its characters.
+    m_pathName = CString(win32::AnsiPathFromPosix(QFile::encodeName(path).toStdString()).c_str());
     return IDOK;
 }
 

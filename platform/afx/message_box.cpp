@@ -1,6 +1,7 @@
 #include "platform/afx/message_box.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -39,6 +40,22 @@ QMessageBox::Icon BoxIcon(UINT icon) {
     }
 }
 
+// Alt+Space is the window menu's key; without a window manager to take
+// it, the focused button would see a space and answer the box.
+class AltSpaceFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::AltModifier) != 0) return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 QAbstractButton* AnswerButton(QMessageBox* box, int answer) {
@@ -66,6 +83,9 @@ int ShowMessageBox(LPCSTR text, UINT type) {
         QPushButton* button = box.addButton(ButtonText(style.buttons[i]), QMessageBox::ActionRole);
         button->setProperty(kAnswerProperty, style.buttons[i]);
     }
+    auto* altSpace = new AltSpaceFilter(&box);
+    box.installEventFilter(altSpace);
+    for (QAbstractButton* button : box.buttons()) button->installEventFilter(altSpace);
     box.setDefaultButton(qobject_cast<QPushButton*>(AnswerButton(&box, style.defaultId)));
     if (style.escapeId != 0) box.setEscapeButton(AnswerButton(&box, style.escapeId));
     box.setWindowModality(Qt::ApplicationModal);

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
@@ -25,6 +26,7 @@
 #include "platform/afx/qt_text.h"
 #include "platform/afx/screenshot.h"
 #include "platform/afx/toolkit.h"
+#include "platform/win32/ansi_path.h"
 
 namespace afxtest {
 
@@ -132,7 +134,11 @@ bool AcceptFileDialog(LPCSTR fileName) {
     QFileDialog* dialog = FindTopLevel<QFileDialog>();
     auto* name = dialog != nullptr ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
     if (name == nullptr) return false;
-    name->setText(afx::FromCp932(fileName));
+    // Typed as the characters the path form stands for, also those that code
+    // page 932 lacks.
+    std::string native;
+    name->setText(win32::PosixPathFromAnsi(fileName, native) ? QFile::decodeName(QByteArray::fromStdString(native))
+                                                            : afx::FromCp932(fileName));
     // As the user would: the dialog's own Save (or Open) button.
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* accept = nullptr;

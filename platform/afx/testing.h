@@ -37,7 +37,8 @@ bool PressMessageBoxButton(int answer);
 bool FileDialogOpen();
 // The text of the open file dialog's name field (code page 932).
 CString FileDialogName();
-// Types the name (code page 932) into the open file dialog and presses its
+// Types the name (code page 932; a path form of the "A" functions types the
+// characters it stands for) into the open file dialog and presses its
 // Save (or Open) button; false when there is no dialog or the button is
 // disabled.
 bool AcceptFileDialog(LPCSTR fileName);
@@ -93,7 +94,7 @@ bool SaveWindowPng(CWnd* window, const char* path);
 // The screen area that holds the application's visible windows.
 bool SaveScreenPng(const char* path);
 
-// SIGINT and SIGTERM close the windows as in the program.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT close the windows as in the program.
 void InstallQuitSignals();
 
 }  // namespace afxtest

@@ -12,7 +12,7 @@ namespace afx {
 void StartToolkit(const AFX_RESOURCES& resources, bool loadTranslations);
 void StopToolkit();
 
-// SIGINT and SIGTERM end the program as its close box would.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program as its close box would.
 void InstallQuitSignals();
 
 }  // namespace afx

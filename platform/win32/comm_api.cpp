@@ -1,8 +1,11 @@
 // Opening a serial port and its settings.
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
+#include "platform/win32/ansi_path.h"
 #include "platform/win32/error.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/port.h"
@@ -19,7 +22,8 @@ DWORD OpenError(int error) {
         case ENODEV:
         case ENOTTY:  // not a serial line
             return ERROR_FILE_NOT_FOUND;
-        case EBUSY:
+        case EBUSY:  // exclusive use by another opener
+            return ERROR_SHARING_VIOLATION;
         case EACCES:
         case EPERM:
             return ERROR_ACCESS_DENIED;
@@ -79,6 +83,30 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, LPSECURITY_ATTRIBUTE
         return INVALID_HANDLE_VALUE;
     }
     return handle;
+}
+
+DWORD QueryDosDeviceA(LPCSTR deviceName, LPSTR targetPath, DWORD max) {
+    win32::EnterLayer();
+    const int number = deviceName != nullptr ? win32::ParsePortNumber(deviceName) : 0;
+    if (number == 0 || std::string_view(deviceName).substr(0, 1) == "\\") {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    try {
+        const std::string device = win32::AnsiPathFromPosix(win32::PortDeviceTarget(number));
+        // The text, its terminator and the empty text that ends the list.
+        const auto stored = static_cast<DWORD>(device.size() + 2);
+        if (targetPath == nullptr || max < stored) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        std::memcpy(targetPath, device.c_str(), device.size() + 1);
+        targetPath[device.size() + 1] = '\0';
+        return stored;
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
 }
 
 BOOL SetupComm(HANDLE file, DWORD inQueue, DWORD outQueue) {

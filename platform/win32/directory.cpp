@@ -12,17 +12,14 @@
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
     win32::EnterLayer();
-    char utf8[PATH_MAX];
-    if (getcwd(utf8, sizeof utf8) == nullptr) {
+    char native[PATH_MAX];
+    if (getcwd(native, sizeof native) == nullptr) {
         win32::FailWithErrno(errno);
         return 0;
     }
-    std::string cp932;
-    if (!win32::Utf8ToCp932(utf8, cp932)) {
-        // A folder name with characters that code page 932 lacks.
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return 0;
-    }
+    // A folder name with characters that code page 932 lacks still names
+    // this folder.
+    const std::string cp932 = win32::AnsiPathFromPosix(native);
     const auto length = static_cast<DWORD>(cp932.size());
     // Too small: the size needed, terminator included, and the buffer as it was.
     if (buffer == nullptr || bufferLength <= length) return length + 1;

@@ -43,6 +43,28 @@ std::string Hex(unsigned number) {
     return digits;
 }
 
+// The C runtime's mode letters as open(2) flags, and the mode fdopen takes:
+// "r", "w" or "a", then any of "+", "b" and "t".
+bool OpenFlags(const char* mode, int& flags, std::string& posixMode) {
+    switch (mode[0]) {
+        case 'r': flags = 0; break;
+        case 'w': flags = O_CREAT | O_TRUNC; break;
+        case 'a': flags = O_CREAT | O_APPEND; break;
+        default: return false;
+    }
+    bool update = false;
+    for (const char* c = mode + 1; *c != '\0'; ++c) {
+        if (*c == '+') {
+            update = true;
+        } else if (*c != 'b' && *c != 't') {
+            return false;
+        }
+    }
+    flags |= update ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    posixMode = std::string(1, mode[0]) + (update ? "+" : "");
+    return true;
+}
+
 bool Writable(const std::string& path, BOOL& refusal) {
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0) return true;
@@ -168,15 +190,40 @@ UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFil
 std::FILE* OpenAnsiFile(LPCSTR fileName, LPCSTR mode) {
     win32::EnterLayer();
     std::string path;
-    if (mode == nullptr || !win32::PosixPathFromAnsi(fileName, path)) {
+    int flags = 0;
+    std::string posixMode;
+    if (mode == nullptr || !win32::OpenFlags(mode, flags, posixMode) || !win32::PosixPathFromAnsi(fileName, path)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string posixMode;
-    for (const char* c = mode; *c != '\0'; ++c) {
-        if (*c != 't') posixMode += *c;
+    const int fd = win32::OpenRegularFile(path, flags);
+    if (fd < 0) {
+        win32::FailWithErrno(errno == EINVAL ? EACCES : errno);
+        return nullptr;
     }
-    std::FILE* file = std::fopen(path.c_str(), posixMode.c_str());
-    if (file == nullptr) win32::FailWithErrno(errno);
+    std::FILE* file = fdopen(fd, posixMode.c_str());
+    if (file == nullptr) {
+        win32::FailWithErrno(errno);
+        close(fd);
+    }
     return file;
+}
+
+BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size) {
+    win32::EnterLayer();
+    std::string path;
+    if (!win32::PosixPathFromAnsi(fileName, path) || (bytes == nullptr && size != 0)) {
+        return win32::Fail(ERROR_OPEN_FAILED);
+    }
+    try {
+        const win32::ReplaceResult result =
+            win32::ReplaceFileContents(path, std::string_view(static_cast<const char*>(bytes), size));
+        switch (result.failure) {
+            case win32::ReplaceFailure::None: return TRUE;
+            case win32::ReplaceFailure::Open: return win32::Fail(ERROR_OPEN_FAILED);
+            case win32::ReplaceFailure::Write: return win32::Fail(ERROR_WRITE_FAULT);
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    return win32::Fail(ERROR_OPEN_FAILED);
 }

@@ -1,6 +1,7 @@
 #include "platform/win32/port_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -39,6 +40,15 @@ std::string PortDevicePath(int number) {
     struct stat status {};
     if (!link.empty() && lstat(link.c_str(), &status) == 0) return link;
     return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+std::string PortDeviceTarget(int number) {
+    const std::string path = PortDevicePath(number);
+    char target[4096];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
+    const std::string to(target, static_cast<std::size_t>(length));
+    return to.front() == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
 }
 
 }  // namespace win32

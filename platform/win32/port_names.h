@@ -17,4 +17,8 @@ std::string PortLinkPath(int number, const char* xdgConfigHome, const char* home
 // The link when it exists, otherwise the number's standard serial device.
 std::string PortDevicePath(int number);
 
+// The device the port opens: where the link points, or the number's
+// standard serial device.
+std::string PortDeviceTarget(int number);
+
 }  // namespace win32

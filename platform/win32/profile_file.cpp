@@ -1,6 +1,4 @@
 // Profile (INI) files on disk.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 #include <string>
@@ -32,17 +30,15 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     try {
         std::string path;
         if (!win32::PosixPathFromAnsi(fileName, path)) return win32::Fail(ERROR_PATH_NOT_FOUND);
+        // A file that is not a regular one, or is far too large, is left
+        // alone: only a missing file is made.
         std::string text;
         const int readError = win32::ReadWholeFile(path, text);
         if (readError != 0 && readError != ENOENT) return win32::FailWithErrno(readError);
         const std::string changed = win32::WriteProfileString(text, section, key, value);
         if (readError == 0 && changed == text) return TRUE;
-        struct stat status {};
-        if (readError == 0 && stat(path.c_str(), &status) == 0 && win32::ReadOnly(status)) {
-            return win32::Fail(ERROR_ACCESS_DENIED);
-        }
-        const int writeError = win32::ReplaceFileContents(path, changed);
-        return writeError == 0 ? TRUE : win32::FailWithErrno(writeError);
+        const win32::ReplaceResult result = win32::ReplaceFileContents(path, changed);
+        return result.failure == win32::ReplaceFailure::None ? TRUE : win32::FailWithErrno(result.error);
     } catch (const std::bad_alloc&) {
         return win32::Fail(ERROR_NOT_ENOUGH_MEMORY);
     }

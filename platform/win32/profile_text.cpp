@@ -7,6 +7,7 @@ namespace win32 {
 namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool LeadByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -44,17 +45,25 @@ struct Line {
     std::size_t end;         // after the line end, if any
 };
 
+// Lines end in CR LF, LF or a lone CR, whatever editor wrote the file; a
+// UTF-8 byte-order mark before the first line is no part of it.
 class Lines {
 public:
-    explicit Lines(std::string_view text) : m_text(text) {}
+    explicit Lines(std::string_view text) : m_text(text) {
+        if (m_text.substr(0, kByteOrderMark.size()) == kByteOrderMark) m_position = kByteOrderMark.size();
+    }
 
     std::optional<Line> Next() {
         if (m_position >= m_text.size()) return std::nullopt;
         Line line{m_position, 0, 0};
-        const std::size_t newLine = m_text.find('\n', m_position);
-        line.end = newLine == std::string_view::npos ? m_text.size() : newLine + 1;
-        line.contentEnd = newLine == std::string_view::npos ? m_text.size() : newLine;
-        if (line.contentEnd > line.begin && m_text[line.contentEnd - 1] == '\r') --line.contentEnd;
+        const std::size_t lineEnd = m_text.find_first_of("\r\n", m_position);
+        if (lineEnd == std::string_view::npos) {
+            line.contentEnd = line.end = m_text.size();
+        } else {
+            line.contentEnd = lineEnd;
+            line.end = lineEnd + 1;
+            if (m_text[lineEnd] == '\r' && line.end < m_text.size() && m_text[line.end] == '\n') ++line.end;
+        }
         m_position = line.end;
         return line;
     }

@@ -1,6 +1,7 @@
 // The text of a profile (INI) file, read and changed without any file I/O.
 // Names are code page 932: ASCII letters match in either case, double-byte
-// characters only exactly.
+// characters only exactly. Lines end in CR LF, LF or a lone CR; a UTF-8
+// byte-order mark before the first line is skipped.
 #pragma once
 
 #include <cstdint>

@@ -61,6 +61,8 @@ inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_OPEN_FAILED = 110;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 inline constexpr DWORD ERROR_OPERATION_ABORTED = 995;
@@ -123,7 +125,9 @@ DWORD GetCurrentThreadId();
 // ---- Files and the current directory ---------------------------------------
 
 // Paths in the "A" functions are code page 932 bytes, as on Windows, and
-// either slash separates folders.
+// either slash separates folders. A path that code page 932 cannot spell
+// comes from GetCurrentDirectoryA and the file dialog in a form that still
+// names exactly its file; keep it as it is.
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
@@ -142,9 +146,22 @@ BOOL DeleteFileA(LPCSTR fileName);
 UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 inline constexpr DWORD MAX_PATH = 260;
 
-// The C runtime's fopen with the path meaning of the "A" functions. The
-// mode's "t" is accepted and ignored: text-mode translation is the caller's.
+// The C runtime's fopen with the path meaning of the "A" functions, for
+// regular files only: a folder, a FIFO, a device or a socket (or a link to
+// one) is refused without being opened (ERROR_ACCESS_DENIED). The mode's
+// "t" is accepted and ignored: text-mode translation is the caller's.
 std::FILE* OpenAnsiFile(LPCSTR fileName, LPCSTR mode);
+
+// Writes a whole file as a "wb" open, write and close would, except that a
+// failure leaves the old contents whole: the new ones are written beside
+// the file and take its place once they are on the disk. A link is
+// followed and its target replaced. Only a regular file that could have
+// been opened for writing in place, and is not read-only, is replaced; it
+// keeps its permissions, and its owner and group where this user may set
+// them. FALSE with ERROR_OPEN_FAILED when the file could not have been
+// opened, or with ERROR_WRITE_FAULT when writing the new contents failed
+// (a full disk).
+BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size);
 
 // ---- Profile (INI) files ---------------------------------------------------
 
@@ -160,9 +177,19 @@ inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
 inline constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000;
 
 // "COM1" to "COM9" name serial ports (see the README for how a name finds
-// its device), and so does an absolute device path such as /dev/ttyUSB0.
+// its device), and so does an absolute device path such as /dev/ttyUSB0. A
+// port that is missing (or is no serial line) fails with
+// ERROR_FILE_NOT_FOUND, one without read and write permission with
+// ERROR_ACCESS_DENIED, and one that another program holds with
+// ERROR_SHARING_VIOLATION.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES attributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+
+// The device a name such as "COM1" stands for: here the path of its device
+// file, as a list of one text that an empty one ends. The count of
+// characters stored, or 0 (ERROR_FILE_NOT_FOUND for another name,
+// ERROR_INSUFFICIENT_BUFFER when it does not fit).
+DWORD QueryDosDeviceA(LPCSTR deviceName, LPSTR targetPath, DWORD max);
 
 struct OVERLAPPED {
     ULONG_PTR Internal;      // status of the operation

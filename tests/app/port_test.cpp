@@ -67,7 +67,7 @@ TEST_F(PortTest, OpenedExclusivelyAt9600EvenParity) {
     EXPECT_EQ(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
 
     EXPECT_EQ(second, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(secondError, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(secondError, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     if (second != INVALID_HANDLE_VALUE && second != nullptr) CloseHandle(second);
 
     const HANDLE after = OpenAsCom1(unit.slavePath());
@@ -75,8 +75,8 @@ TEST_F(PortTest, OpenedExclusivelyAt9600EvenParity) {
     if (after != INVALID_HANDLE_VALUE) CloseHandle(after);
 }
 
-// A port that another program holds is not shared: the window says so and
-// receives nothing.
+// A port that another program holds is not shared: the window says so,
+// naming the device and the cause, and receives nothing.
 TEST_F(PortTest, HeldByAnotherOpener) {
     const HANDLE other = OpenAsCom1(unit.slavePath());
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
@@ -89,7 +89,8 @@ TEST_F(PortTest, HeldByAnotherOpener) {
     ASSERT_EQ(session.startupBoxes.size(), 1u);
     EXPECT_EQ(session.startupBoxes[0].text,
               Cp932("通信ポートの初期化に失敗しました。環境を確認して再起動して下さい(COM1)\n"
-                    "通信ポートを変更する場合はINIファイルを編集して下さい"))
+                    "通信ポートを変更する場合はINIファイルを編集して下さい\n"
+                    "COM1 → " + unit.slavePath() + ": 他のプログラムが使用中です"))
         << Utf8(session.startupBoxes[0].text);
     EXPECT_EQ(session.startupBoxes[0].icon, MB_ICONERROR);
 }

@@ -2,7 +2,12 @@
 // database or the port fails.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +33,12 @@ std::string Settings(const std::string& value) {
 std::string PortMessage(const std::string& number) {
     return Cp932("通信ポートの初期化に失敗しました。環境を確認して再起動して下さい(COM" + number +
                  ")\n通信ポートを変更する場合はINIファイルを編集して下さい");
+}
+
+// The message with its last line: the device COMn stands for, missing.
+std::string MissingPortMessage(const std::string& number, int opened, const std::string& device) {
+    return PortMessage(number) +
+           Cp932("\nCOM" + std::to_string(opened) + " → " + device + ": シリアルポートのデバイスが見つかりません");
 }
 
 // The window after a failed start: open, with no monitor and no port.
@@ -78,6 +89,8 @@ const SettingsCase kSettingsCases[] = {
     {"NotANumber", kSection + kKey + "abc\r\n", kSection + kKey + "0\r\n", 0},
     {"OtherLinesKept", kOthers + kSection + kKey + "007\r\n" + kAfter, kOthers + kSection + kKey + "7\r\n" + kAfter,
      7},
+    {"CrLineEnds", "[シリアル通信設定]\rｼﾘｱﾙﾎﾟｰﾄ番号=4\r", "[シリアル通信設定]\rｼﾘｱﾙﾎﾟｰﾄ番号=4\r", 4},
+    {"LfLineEnds", "[シリアル通信設定]\nｼﾘｱﾙﾎﾟｰﾄ番号=4\n", "[シリアル通信設定]\nｼﾘｱﾙﾎﾟｰﾄ番号=4\n", 4},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, SettingsFileTest, testing::ValuesIn(kSettingsCases), CaseName());
@@ -98,7 +111,8 @@ TEST(SettingsWriteBack, FailureIsNotReported) {
     EXPECT_EQ(portNumber, 1);
     ExpectOnlyThePortBox(session);
     ASSERT_EQ(session.startupBoxes.size(), 1u);
-    EXPECT_EQ(session.startupBoxes[0].text, PortMessage("1")) << Utf8(session.startupBoxes[0].text);
+    EXPECT_EQ(session.startupBoxes[0].text, MissingPortMessage("1", 1, session / "no-device"))
+        << Utf8(session.startupBoxes[0].text);
     struct stat status {};
     ASSERT_EQ(stat((session / "Tollvue.ini").c_str(), &status), 0);
     EXPECT_TRUE(S_ISDIR(status.st_mode));
@@ -145,7 +159,10 @@ TEST_P(PortNumberTest, OpensOrNamesTheSettingsNumber) {
         EXPECT_FALSE(opened);
         EXPECT_TRUE(com1Free);
         ASSERT_EQ(session.startupBoxes.size(), 1u);
-        EXPECT_EQ(session.startupBoxes[0].text, PortMessage(c.shownNumber)) << Utf8(session.startupBoxes[0].text);
+        const int tried = std::string(c.shownNumber) == "5" ? 5 : 1;
+        const std::string device = session / (tried == 5 ? "no-such-device" : "no-device");
+        EXPECT_EQ(session.startupBoxes[0].text, MissingPortMessage(c.shownNumber, tried, device))
+            << Utf8(session.startupBoxes[0].text);
         EXPECT_EQ(session.startupBoxes[0].icon, static_cast<UINT>(MB_ICONERROR));
         EXPECT_EQ(session.startupBoxes[0].buttons, std::vector<int>{IDOK});
     }
@@ -189,5 +206,80 @@ TEST(MissingDatabase, IsReportedAndNoPortOpens) {
     EXPECT_TRUE(session.boxes.empty());
     EXPECT_EQ(FileContents(session / "Tollvue.ini"), Settings("1"));
 }
+
+// Tollvue.ini or etcdatabase.csv that is no regular file, or is far too
+// large: start-up neither blocks nor reads it, and the window opens. The
+// settings then read as a missing file would and nothing is written; the
+// database is reported as not opened. Each runs in a child process that a
+// timer ends, as a start that hung would never return.
+struct SpecialFileCase {
+    const char* name;
+    const char* file;  // "Tollvue.ini" or "etcdatabase.csv"
+    std::function<bool(const std::string& path)> make;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialFileStartTest : public testing::TestWithParam<SpecialFileCase> {};
+
+constexpr unsigned kSecondsAllowed = 20;
+constexpr off_t kHugeFile = 65 * 1024 * 1024;
+
+const std::string kDatabaseMessage =
+    "ＥＴＣ路線、料金所データベースファイルのオープンに失敗しました(etcdatabase.csv)\n環境を確認して再起動して下さい";
+
+[[noreturn]] void StartBesideSpecialFile(const SpecialFileCase& c) {
+    alarm(kSecondsAllowed);
+    int failures = 0;
+    {
+        WindowSession session{app_test::SampleDatabase()};
+        const std::string path = session / c.file;
+        unlink(path.c_str());
+        if (!c.make(path)) std::_Exit(3);
+        struct stat before {};
+        lstat(path.c_str(), &before);
+        int portNumber = 0;
+        session.Run([&](CTollvueDialog& dialog) { portNumber = dialog.portNumber; });
+        const bool settings = std::string(c.file) == "Tollvue.ini";
+        const std::string expected = settings ? PortMessage("1") : Cp932(kDatabaseMessage);
+        if (session.startupBoxes.size() != 1 || session.startupBoxes[0].text.rfind(expected, 0) != 0) {
+            std::fprintf(stderr, "boxes: %zu %s\n", session.startupBoxes.size(),
+                         session.startupBoxes.empty() ? "" : Utf8(session.startupBoxes[0].text).c_str());
+            ++failures;
+        }
+        if (portNumber != 1) ++failures;
+        struct stat after {};
+        if (lstat(path.c_str(), &after) != 0 || after.st_ino != before.st_ino || after.st_mode != before.st_mode ||
+            after.st_size != before.st_size) {
+            std::fputs("the file changed\n", stderr);
+            ++failures;
+        }
+    }
+    std::_Exit(failures);
+}
+
+TEST_P(SpecialFileStartTest, OpensTheWindowAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartBesideSpecialFile(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+bool MakeFifo(const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }
+bool LinkToZeros(const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }
+// Sparse: it takes no room on the disk.
+bool MakeHuge(const std::string& path) {
+    std::ofstream(path).close();
+    return truncate(path.c_str(), kHugeFile) == 0;
+}
+
+const SpecialFileCase kSpecialFileCases[] = {
+    {"SettingsFifo", "Tollvue.ini", MakeFifo},
+    {"SettingsLinkedToZeros", "Tollvue.ini", LinkToZeros},
+    {"SettingsTooLarge", "Tollvue.ini", MakeHuge},
+    {"DatabaseFifo", "etcdatabase.csv", MakeFifo},
+    {"DatabaseLinkedToZeros", "etcdatabase.csv", LinkToZeros},
+    {"DatabaseTooLarge", "etcdatabase.csv", MakeHuge},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SpecialFileStartTest, testing::ValuesIn(kSpecialFileCases), CaseName());
 
 }  // namespace

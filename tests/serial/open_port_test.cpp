@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "serial/port_failure.h"
 #include "tests/serial/port_fixture.h"
+#include "tests/support/cp932.h"
 #include "tests/support/master_io.h"
 #include "tools/simunit/port_link.h"
 
@@ -327,6 +334,89 @@ TEST_P(OpenPortDriver, OpensOnlyOnADriverThatCanDoEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Capabilities, OpenPortDriver, testing::ValuesIn(kDriverCases),
                          CaseName());
+
+// ---- What the user is told -------------------------------------------------
+
+// A failed open leaves the cause in the last error; the detail line names
+// the device the port stands for and the cause in words a user can act on.
+struct FailureCase {
+    const char* name;
+    int number;
+    const char* linkTo;      // COMn's link; a relative name is in the config home; null: the pseudo-terminal
+    bool held;               // another opener has the port
+    bool withoutPermission;  // opened by a user who may not read or write the device
+    DWORD lacksParams;       // capabilities the driver does not have
+    const char* cause;       // UTF-8
+};
+
+constexpr uid_t kNobody = 65534;
+
+class PortFailureDetailTest : public PortTest, public testing::WithParamInterface<FailureCase> {
+protected:
+    void TearDown() override {
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        PortTest::TearDown();
+    }
+
+    std::string Detail() {
+        if (Open(GetParam().number) != 0) return "opened";
+        return PortFailureDetail(GetParam().number, GetLastError());
+    }
+
+    simunit::PortLink link;
+    HANDLE holder = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(PortFailureDetailTest, NamesTheDeviceAndTheCause) {
+    const FailureCase& c = GetParam();
+    std::string device = unit.slavePath();
+    if (c.linkTo != nullptr) {
+        device = c.linkTo[0] == '/' ? c.linkTo : mapping.configHome() + "/" + c.linkTo;
+        std::string error;
+        ASSERT_TRUE(link.Create(simunit::PortLinkPath(mapping.configHome(), c.number), device, error)) << error;
+    }
+    if (c.held) {
+        holder = CreateFileA("COM1", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                             nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    }
+    if (c.lacksParams != 0) Fake().quirks.lacksParams = c.lacksParams;
+    const std::string expected =
+        test_support::Cp932("COM" + std::to_string(c.number) + " → " + device + ": " + c.cause);
+
+    if (!c.withoutPermission) {
+        const std::string detail = Detail();
+        EXPECT_EQ(detail, expected) << test_support::Utf8(detail);
+    } else if (geteuid() != 0) {
+        ASSERT_EQ(chmod(unit.slavePath().c_str(), 0), 0);
+        const std::string detail = Detail();
+        EXPECT_EQ(detail, expected) << test_support::Utf8(detail);
+    } else {
+        // Root may open any device: another user opens it, in a child.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                // The port's link must be found; the device itself stays root's.
+                if (chmod(mapping.configHome().c_str(), 0755) != 0) std::_Exit(2);
+                if (setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(2);
+                const std::string detail = Detail();
+                std::fputs(test_support::Utf8(detail).c_str(), stderr);
+                std::_Exit(detail == expected ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+const FailureCase kFailureCases[] = {
+    {"MissingDevice", 2, "absent", false, false, 0, "シリアルポートのデバイスが見つかりません"},
+    {"NotASerialLine", 3, "/dev/null", false, false, 0, "シリアルポートのデバイスが見つかりません"},
+    {"HeldByAnotherProgram", 1, nullptr, true, false, 0, "他のプログラムが使用中です"},
+    {"NoPermission", 1, nullptr, false, true, 0,
+     "読み書きの権限がありません(dialout グループに加えて、ログインし直して下さい)"},
+    {"DriverLacksACapability", 1, nullptr, false, false, SP_BAUD, "シリアルポートとして使用できません"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Causes, PortFailureDetailTest, testing::ValuesIn(kFailureCases), CaseName());
 
 }  // namespace
 }  // namespace serial_test

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/support/port_mapping.h"
 #include "tests/support/temp_dir.h"
 #include "tools/simunit/port_link.h"
+#include "tools/simunit/pseudo_terminal.h"
 
 namespace {
 
@@ -73,6 +75,51 @@ TEST(PortLink, ReplacesALinkButNothingElse) {
             EXPECT_EQ(text, "a user's own file");
             unlink(path.c_str());
         }
+    }
+}
+
+// A link that points anywhere but at a pseudo-terminal is a user's real
+// port: it is replaced only when asked to, and then put back at the end.
+TEST(PortLink, ReplacesOnlyALinkToAPseudoTerminalUnlessAsked) {
+    simunit::PseudoTerminal live;
+    ASSERT_TRUE(live.ok()) << live.error();
+    struct Case {
+        const char* name;
+        std::string existing;  // where the link there points
+        bool asked;            // to replace any link
+        bool replaced;
+        simunit::LinkChange change;
+        const char* afterEnd;  // where it points once the unit is done; "" none
+    };
+    const Case cases[] = {
+        {"PseudoTerminalOfAnEarlierUnit", "/dev/pts/4242", false, true, simunit::LinkChange::ReplacedPseudoTerminal, ""},
+        {"LivePseudoTerminal", live.slavePath(), false, true, simunit::LinkChange::ReplacedPseudoTerminal, ""},
+        {"UsbAdapter", "/dev/ttyUSB0", false, false, simunit::LinkChange::Created, "/dev/ttyUSB0"},
+        {"SerialPort", "/dev/ttyS0", false, false, simunit::LinkChange::Created, "/dev/ttyS0"},
+        {"AnotherDevice", "/dev/null", false, false, simunit::LinkChange::Created, "/dev/null"},
+        {"NothingThere", "/nonexistent/old-tty", false, false, simunit::LinkChange::Created, "/nonexistent/old-tty"},
+        {"UsbAdapterWhenAsked", "/dev/ttyUSB0", true, true, simunit::LinkChange::ReplacedOther, "/dev/ttyUSB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = simunit::PortLinkPath(dir.path(), 1);
+        std::filesystem::create_directories(dir.path() + "/tollvue/ports");
+        ASSERT_EQ(symlink(c.existing.c_str(), path.c_str()), 0);
+        std::string error;
+        {
+            PortLink link;
+            EXPECT_EQ(link.Create(path, "/dev/pts/77", error, c.asked), c.replaced) << error;
+            EXPECT_EQ(LinkTarget(path), c.replaced ? "/dev/pts/77" : c.existing);
+            if (c.replaced) {
+                EXPECT_EQ(link.change(), c.change);
+                EXPECT_EQ(link.previousTarget(), c.existing);
+            } else {
+                EXPECT_NE(error.find(c.existing), std::string::npos) << error;
+                EXPECT_NE(error.find("--replace-link"), std::string::npos) << error;
+            }
+        }
+        EXPECT_EQ(LinkTarget(path), c.afterEnd);
     }
 }
 

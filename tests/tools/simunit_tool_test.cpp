@@ -189,17 +189,52 @@ TEST_F(SimunitTool, SignalEndsTheWaitForTheProgramAndRemovesTheLink) {
     }
 }
 
-TEST_F(SimunitTool, ReplacesAStaleLinkButRefusesAFile) {
+// A link an earlier unit left goes; a link to a real port stays unless the
+// option says otherwise, and then comes back at the end; a file is never
+// touched. The tool says what it did with the link.
+TEST_F(SimunitTool, ReplacesAStaleLinkButNeitherARealPortsNorAFile) {
     std::filesystem::create_directories(std::filesystem::path(Link(1)).parent_path());
-    ASSERT_EQ(symlink("/nonexistent/old-tty", Link(1).c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* existing;
+        std::vector<std::string> options;
+        const char* says;
+        const char* saysAtTheEnd;
+        const char* afterEnd;
+    };
+    const Case cases[] = {
+        {"EarlierUnitsLink", "/dev/pts/4242", {}, "replaced a link to /dev/pts/4242, a pseudo-terminal", "removed ",
+         ""},
+        {"RealPortWhenAsked", "/dev/ttyUSB0", {"--replace-link"}, "replaced a link to /dev/ttyUSB0 as asked",
+         "put back ", "/dev/ttyUSB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(Link(1).c_str());
+        ASSERT_EQ(symlink(c.existing, Link(1).c_str()), 0);
+        {
+            const auto tool = Start(c.options);
+            ASSERT_TRUE(tool->WaitForLink(Link(1), c.existing)) << tool->err();
+            tool->Signal(SIGTERM);
+            EXPECT_EQ(tool->Wait(20s), 1);
+            EXPECT_NE(tool->out().find(c.says), std::string::npos) << tool->out();
+            EXPECT_NE(tool->out().find(std::string("COM1: ") + c.saysAtTheEnd + Link(1)), std::string::npos)
+                << tool->out();
+        }
+        EXPECT_EQ(LinkTarget(Link(1)), c.afterEnd);
+    }
+
+    unlink(Link(1).c_str());
+    ASSERT_EQ(symlink("/dev/ttyUSB0", Link(1).c_str()), 0);
     {
         const auto tool = Start({});
-        ASSERT_TRUE(tool->WaitForLink(Link(1), "/nonexistent/old-tty")) << tool->err();
-        tool->Signal(SIGTERM);
-        EXPECT_EQ(tool->Wait(20s), 1);
+        EXPECT_EQ(tool->Wait(20s), 2);
+        EXPECT_NE(tool->err().find("points at /dev/ttyUSB0, not at a pseudo-terminal"), std::string::npos)
+            << tool->err();
+        EXPECT_EQ(LinkTarget(Link(1)), "/dev/ttyUSB0");
     }
-    EXPECT_EQ(LinkTarget(Link(1)), "");
 
+    unlink(Link(1).c_str());
     std::ofstream(Link(1)) << "someone's file";
     const auto tool = Start({});
     EXPECT_EQ(tool->Wait(20s), 2);

@@ -96,7 +96,7 @@ TEST_F(PortOpen, AnOpenPortIsRefusedToEveryOtherOpener) {
     ASSERT_NE(Open(), INVALID_HANDLE_VALUE);
     EXPECT_EQ(CreateFileA("COM3", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
 
     // Another program: refused at open, or, for root, by the lock.
     const int other = open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -134,4 +134,52 @@ TEST(TempFileName, CreatesAnEmptyFileOfAUniqueName) {
     EXPECT_EQ(GetTempFileNameA((folder / "missing").c_str(), "x", 0, dbcs), 0u);
 }
 
+// A folder whose name code page 932 cannot spell, or spells only as
+// another character, is still found: as the current directory and by the
+// file functions given a path in it.
+TEST(NativeNames, NameTheirOwnFileThroughEveryFunction) {
+    struct Case {
+        const char* name;
+        std::string native;
+        bool plainCodePage;  // the path is ordinary code page 932 text
+    };
+    const Case cases[] = {
+        {"Hangul", "\xEC\x84\x9C\xEC\x9A\xB8", false},
+        {"Emoji", "\xE6\x97\x85\xE8\xA1\x8C\xF0\x9F\x98\x80", false},
+        {"YenSign", "\xC2\xA5", false},                // code page 932 gives the backslash's byte
+        {"WaveDash", "\xE3\x80\x9C", false},           // code page 932 gives the full-width tilde
+        {"BackslashInAName", "a\\b", false},
+        {"BytesThatAreNoUtf8", "\xFF\xFE\x80", false},
+        {"Japanese", kTrapUtf8, true},
+        {"Ascii", "plain", true},
+    };
+    char previous[PATH_MAX] = {};
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string inside = folder / c.native;
+        ASSERT_EQ(mkdir(inside.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(inside.c_str()), 0);
+        char current[PATH_MAX] = {};
+        const DWORD length = GetCurrentDirectoryA(sizeof current, current);
+        ASSERT_EQ(chdir(previous), 0);
+        ASSERT_GT(length, 0u);
+        const std::string ansi(current, length);
+        EXPECT_EQ(ansi.find("\x85") == std::string::npos && ansi.find("\x86") == std::string::npos, c.plainCodePage);
+
+        EXPECT_EQ(GetFileAttributesA(ansi.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+        std::FILE* file = OpenAnsiFile((ansi + "\\a.csv").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("a", file);
+        std::fclose(file);
+        EXPECT_EQ(ReadFileBytes(inside + "/a.csv"), "a");
+        EXPECT_TRUE(ReplaceAnsiFile((ansi + "/b.csv").c_str(), "b", 1));
+        EXPECT_EQ(ReadFileBytes(inside + "/b.csv"), "b");
+        EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "3", (ansi + "\\c.ini").c_str()));
+        EXPECT_EQ(GetPrivateProfileIntA("s", "k", 1, (ansi + "\\c.ini").c_str()), 3u);
+        EXPECT_EQ(CountEntries(inside), 3u);
+    }
+}
+
 }  // namespace

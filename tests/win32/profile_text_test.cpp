@@ -52,6 +52,12 @@ const ReadCase kReadCases[] = {
     {"double-byte and ASCII case together", "[" + kShi + "A]\r\nk=5\r\n", kShi + "a", "k", 1, 5},
     {"trail byte that is a bracket", "[" + kHyphen + "]\r\nk=5\r\n", kHyphen, "k", 1, 5},
     {"the settings file", "[" + kSettingsSection + "]\r\n" + kPortKey + "=3\r\n", kSettingsSection, kPortKey, 1, 3},
+    // Whatever editor wrote the file.
+    {"CR line ends", "[s]\rother=1\rk=4\r", "s", "k", 1, 4},
+    {"CR line ends, no last one", "[t]\rk=9\r[s]\rk=4", "s", "k", 1, 4},
+    {"mixed line ends", "[s]\r\na=1\rk=3\nz=2", "s", "k", 1, 3},
+    {"byte-order mark before the section", "\xEF\xBB\xBF[s]\r\nk=4\r\n", "s", "k", 1, 4},
+    {"byte-order mark and CR line ends", "\xEF\xBB\xBF[s]\rk=4\r", "s", "k", 1, 4},
 };
 
 TEST(ProfileText, ReadsAnIntegerOrTheDefault) {
@@ -92,6 +98,15 @@ const WriteCase kWriteCases[] = {
     {"another double-byte section is not this one", "[" + kPu + "]\r\nk=1\r\n", kShi, "k", "2",
      "[" + kPu + "]\r\nk=1\r\n[" + kShi + "]\r\nk=2\r\n"},
     {"the settings file", "", kSettingsSection, kPortKey, "1", "[" + kSettingsSection + "]\r\n" + kPortKey + "=1\r\n"},
+    // The user's value is the one replaced: never a second one after it.
+    {"same value in CR text", "[s]\rk=4\r", "s", "k", "4", "[s]\rk=4\r"},
+    {"replaces in CR text", "[s]\ra=1\rk=4\rz=2\r", "s", "k", "5", "[s]\ra=1\rk=5\rz=2\r"},
+    {"inserts into a CR section", "[s]\ra=1\r[t]\r", "s", "k", "5", "[s]\ra=1\r\nk=5\r\n[t]\r"},
+    {"same value after a byte-order mark", "\xEF\xBB\xBF[s]\r\nk=4\r\n", "s", "k", "4",
+     "\xEF\xBB\xBF[s]\r\nk=4\r\n"},
+    {"inserts after a byte-order mark", "\xEF\xBB\xBF[s]\r\na=1\r\n", "s", "k", "2",
+     "\xEF\xBB\xBF[s]\r\na=1\r\nk=2\r\n"},
+    {"only a byte-order mark", "\xEF\xBB\xBF", "s", "k", "1", "\xEF\xBB\xBF\r\n[s]\r\nk=1\r\n"},
 };
 
 TEST(ProfileText, WriteChangesOnlyWhatItMust) {

@@ -31,6 +31,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--bad-checksum", &ToolOptions::badChecksum},
     {"--repeat", &ToolOptions::repeat},
     {"--quiet", &ToolOptions::quiet},
+    {"--replace-link", &ToolOptions::replaceLink},
     {"--help", &ToolOptions::help},
 };
 
@@ -49,7 +50,9 @@ const char* UsageText() {
            "  --batch N        send N frames in one write\n"
            "  --repeat         play the card again after each end, until stopped\n"
            "  --rounds N       with --repeat, stop after N rounds\n"
-           "  --quiet          print only failures and the summary\n";
+           "  --quiet          print only failures and the summary\n"
+           "  --replace-link   take over the port's link also when it points at a real\n"
+           "                   port (not a pseudo-terminal); it is put back at the end\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args,

@@ -18,6 +18,7 @@ struct ToolOptions {
     bool repeat = false;
     int rounds = 0;  // with --repeat: stop after this many; 0 until signalled
     bool quiet = false;
+    bool replaceLink = false;  // also a link to a real port, put back at the end
     bool help = false;
 };
 

@@ -106,12 +106,14 @@ int main(int argc, char** argv) {
     }
     simunit::PortLink link;
     std::string error;
-    if (!link.Create(simunit::PortLinkPath(configHome, options.port), pty.slavePath(), error)) {
+    if (!link.Create(simunit::PortLinkPath(configHome, options.port), pty.slavePath(), error,
+                     options.replaceLink)) {
         std::fprintf(stderr, "tollvue-simunit: %s\n", error.c_str());
         return kExitSetup;
     }
-    std::printf("COM%d: %s -> %s\ncard %s: %zu records%s\nwaiting for the program...\n",
+    std::printf("COM%d: %s -> %s (%s)\ncard %s: %zu records%s\nwaiting for the program...\n",
                 options.port, link.path().c_str(), pty.slavePath().c_str(),
+                simunit::LinkChangeText(link.change(), link.previousTarget()).c_str(),
                 options.cardPath.c_str(), card.card.records.size(),
                 card.card.inserted ? "" : " (no card inserted)");
     std::fflush(stdout);
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
         if (!report.completed || !options.repeat) break;
         if (options.rounds > 0 && round >= options.rounds) break;
     }
-    link.Remove();
+    const std::string undone = link.Remove();
+    if (!undone.empty()) std::printf("COM%d: %s\n", options.port, undone.c_str());
 
     std::printf("rounds %d (%d clean), frames %d, resends %d, faults %d; reply latency %s\n",
                 totals.rounds, totals.cleanRounds, totals.frames, totals.resends, totals.faults,
