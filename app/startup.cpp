@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/settings_file.h"
 #include "app/tollvue_dialog.h"
 #include "app/window_colour.h"
 #include "protocol/receive_buffers.h"
@@ -10,9 +11,6 @@
 #include "serial/port_handle.h"
 
 namespace {
-
-constexpr LPCSTR kSettingsSection = "シリアル通信設定";
-constexpr LPCSTR kPortNumberKey = "ｼﾘｱﾙﾎﾟｰﾄ番号";
 
 // The history list's columns. "No" takes what the other seven (680 px)
 // leave of the client width, less 16 px.
@@ -67,7 +65,7 @@ BOOL CTollvueDialog::OnInitDialog() {
     const DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
     workingDirectory = (length == 0 || length >= sizeof directory) ? "." : directory;
     settingsFolder = workingDirectory + "\\";
-    settingsFileName = "Tollvue.ini";
+    settingsFileName = kSettingsFileName;
     databaseFolder = workingDirectory + "\\";
     databaseFileName = "etcdatabase.csv";
 
@@ -125,7 +123,7 @@ BOOL CTollvueDialog::OnInitDialog() {
 
 void CTollvueDialog::LoadSettings() {
     const CString path = settingsFolder + settingsFileName;
-    portNumber = static_cast<int>(GetPrivateProfileIntA(kSettingsSection, kPortNumberKey, 1, path));
+    portNumber = ReadPortNumberSetting(path);
     CString text;
     text.Format("%d", portNumber);
     WritePrivateProfileStringA(kSettingsSection, kPortNumberKey, text, path);

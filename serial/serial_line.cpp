@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "serial/port_failure.h"
 #include "serial/serial_port.h"
 
 struct SerialLine::State {
@@ -12,7 +13,26 @@ struct SerialLine::State {
     OVERLAPPED read = {};
     OVERLAPPED write = {};
     OVERLAPPED comm = {};
+    std::string failureDetail;
 };
+
+namespace {
+
+SerialLine::Problem ProblemOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return SerialLine::Problem::NoDevice;
+    case ERROR_ACCESS_DENIED:
+        return SerialLine::Problem::NoPermission;
+    case ERROR_SHARING_VIOLATION:
+        return SerialLine::Problem::InUse;
+    default:
+        return SerialLine::Problem::NotSerial;
+    }
+}
+
+}  // namespace
 
 SerialLine::SerialLine() : m_state(std::make_unique<State>()) {
     m_state->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -26,15 +46,27 @@ SerialLine::~SerialLine() {
     if (m_state->stopEvent != nullptr) CloseHandle(m_state->stopEvent);
 }
 
-unsigned long SerialLine::Open(const std::string& device) {
+SerialLine::Problem SerialLine::Open(const std::string& device) {
     Close();
-    if (m_state->stopEvent == nullptr || m_state->commEvent == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
-    if (OpenSerialPort(m_state->port, device.c_str(), 9600, 8, 1, 1, 1) == 0) {
-        const DWORD error = GetLastError();
-        return error != 0 ? error : ERROR_GEN_FAILURE;
+    m_state->failureDetail.clear();
+    DWORD error = ERROR_NOT_ENOUGH_MEMORY;
+    if (m_state->stopEvent != nullptr && m_state->commEvent != nullptr) {
+        if (OpenSerialPort(m_state->port, device.c_str(), 9600, 8, 1, 1, 1) != 0) {
+            SetCommMask(m_state->port, EV_RXCHAR);
+            return Problem::None;
+        }
+        error = GetLastError();
     }
-    SetCommMask(m_state->port, EV_RXCHAR);
-    return 0;
+    m_state->failureDetail = PortFailureDetail(device.c_str(), error);
+    return ProblemOf(error);
+}
+
+const std::string& SerialLine::FailureDetail() const { return m_state->failureDetail; }
+
+std::string SerialLine::DevicePath(const std::string& device) {
+    char path[MAX_PATH * 4] = {};
+    if (device.empty() || device[0] == '/' || QueryDosDeviceA(device.c_str(), path, sizeof path) == 0) return device;
+    return path;
 }
 
 bool SerialLine::IsOpen() const { return m_state->port != nullptr; }
@@ -42,7 +74,11 @@ bool SerialLine::IsOpen() const { return m_state->port != nullptr; }
 void SerialLine::Close() {
     if (m_state->port == nullptr) return;
     SetCommMask(m_state->port, 0);  // ends a comm wait still pending
-    CloseSerialPort(m_state->port);
+    // Unlike the window, which closes long after its last reply, a reader
+    // may close right after answering the history end: the output is left
+    // to drain, or the unit would never see that reply.
+    PurgeComm(m_state->port, PURGE_RXCLEAR);
+    CloseHandle(m_state->port);
     m_state->port = nullptr;
     ResetEvent(m_state->commEvent);
 }

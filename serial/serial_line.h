@@ -15,12 +15,25 @@ public:
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
+    enum class Problem {
+        None,          // the line is open
+        NoDevice,
+        NoPermission,  // the user may not read and write it
+        InUse,         // another program holds it
+        NotSerial,     // it opened, but cannot be set up as the unit's line
+    };
     // "COM1" to "COM9", mapped to a device as the window maps them, or a
-    // device path. 0 when the line is open, otherwise the system's error
-    // code (file not found, access denied, sharing violation, ...).
-    unsigned long Open(const std::string& device);
+    // device path.
+    Problem Open(const std::string& device);
+    // The last failed Open's device and cause in one line, as the window
+    // tells them (code page 932).
+    const std::string& FailureDetail() const;
+    // The device a port name stands for on this system (code page 932, as
+    // the window names it); a device path is its own device.
+    static std::string DevicePath(const std::string& device);
     bool IsOpen() const;
-    // Empties both queues and closes the line.
+    // Empties the input queue and closes the line; what was written still
+    // reaches the unit.
     void Close();
 
     enum class Wait {

@@ -227,3 +227,20 @@ BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size) {
     }
     return win32::Fail(ERROR_OPEN_FAILED);
 }
+
+DWORD GetAnsiPathFromSystemA(LPCSTR systemPath, LPSTR buffer, DWORD bufferLength) {
+    win32::EnterLayer();
+    if (systemPath == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    try {
+        const std::string path = win32::AnsiPathFromPosix(systemPath);
+        if (buffer == nullptr || path.size() >= bufferLength) return static_cast<DWORD>(path.size() + 1);
+        std::memcpy(buffer, path.c_str(), path.size() + 1);
+        return static_cast<DWORD>(path.size());
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+}

@@ -163,6 +163,12 @@ std::FILE* OpenAnsiFile(LPCSTR fileName, LPCSTR mode);
 // (a full disk).
 BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size);
 
+// A path as this system spells it (as a command line gives it) in the form
+// the "A" functions take, so that they name exactly that file. Counts as
+// GetCurrentDirectoryA does: the characters stored without the terminator,
+// or the size needed with it when the buffer is too small.
+DWORD GetAnsiPathFromSystemA(LPCSTR systemPath, LPSTR buffer, DWORD bufferLength);
+
 // ---- Profile (INI) files ---------------------------------------------------
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);

@@ -1,0 +1,39 @@
+// The route and toll-gate database for a front end without the window: the
+// same lines, the same dropped-line rule and the same lookup as the
+// window's, in plain C++. Names are code page 932 bytes, as in the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RouteGateEntry;
+
+struct RouteGateNamePair {
+    std::string route;
+    std::string gate;
+};
+
+class RouteGateNames {
+public:
+    RouteGateNames();
+    ~RouteGateNames();
+    RouteGateNames(const RouteGateNames&) = delete;
+    RouteGateNames& operator=(const RouteGateNames&) = delete;
+
+    // Reads the open file to its end, or to the size no database reaches;
+    // false when it is larger than that. reportLine gets the number of each
+    // dropped line whose two names are empty.
+    bool Load(std::FILE* file, const std::function<void(int lineNumber)>& reportLine);
+
+    std::size_t Count() const;
+    // The first entry's names for the two codes; "NONE" for both when no
+    // entry has them.
+    RouteGateNamePair Lookup(std::string_view routeCode, std::string_view gateCode) const;
+
+private:
+    std::vector<RouteGateEntry> m_entries;
+};

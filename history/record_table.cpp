@@ -1,0 +1,44 @@
+#include "history/record_table.h"
+
+#include "database/route_gate_names.h"
+#include "history/csv_export.h"
+#include "history/duplicate_rule.h"
+#include "history/history_record.h"
+#include "protocol/history_decoder.h"
+
+namespace {
+
+void Name(const RouteGateNames& names, const CString& route, const CString& gate, CString& routeName,
+          CString& gateName) {
+    const RouteGateNamePair pair = names.Lookup(route.GetString(), gate.GetString());
+    routeName = pair.route.c_str();
+    gateName = pair.gate.c_str();
+}
+
+}  // namespace
+
+RecordTable::RecordTable(const RouteGateNames& names) : m_names(names) {}
+RecordTable::~RecordTable() = default;
+
+bool RecordTable::AddHistoryFrame(const unsigned char* frame) {
+    const HistoryRecord received = DecodeHistoryFrame(frame);
+    if (FindStoredHistory(m_records, Count(), received) >= 0) return false;
+    HistoryRecord stored = DecodedFields(received);
+    Name(m_names, stored.entryRouteNumber, stored.entryGateNumber, stored.entryRouteName, stored.entryGateName);
+    Name(m_names, stored.exitRouteNumber, stored.exitGateNumber, stored.exitRouteName, stored.exitGateName);
+    DropExitWhenSameAsEntry(stored);
+    m_records.push_back(stored);
+    return true;
+}
+
+int RecordTable::Count() const { return static_cast<int>(m_records.size()); }
+
+StoredRecord RecordTable::Record(int index) const {
+    const HistoryRecord& r = m_records.at(static_cast<std::size_t>(index));
+    return {r.date.GetString(),          r.time.GetString(),          r.entryRouteNumber.GetString(),
+            r.entryRouteName.GetString(), r.entryGateNumber.GetString(), r.entryGateName.GetString(),
+            r.exitRouteNumber.GetString(), r.exitRouteName.GetString(), r.exitGateNumber.GetString(),
+            r.exitGateName.GetString(),  r.fee.GetString()};
+}
+
+std::string RecordTable::CsvFile() const { return HistoryCsvFile(m_records, Count()); }

@@ -1,0 +1,21 @@
+// Conversion between code page 932 bytes, the program's texts, and UTF-8,
+// the encoding of this system's file names, terminals and toolkit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cp932 {
+
+// Each byte that starts no code page 932 character becomes U+FFFD; the
+// conversion never fails as a whole.
+std::string ToUtf8(std::string_view cp932);
+
+// False when a character has no code page 932 form (or the UTF-8 is
+// broken); then out holds nothing useful.
+bool FromUtf8(std::string_view utf8, std::string& out);
+
+// Each character that code page 932 lacks becomes '?'.
+std::string FromUtf8Lossy(std::string_view utf8);
+
+}  // namespace cp932
