@@ -61,14 +61,6 @@ std::string RowsText(const Rows& rows) {
     return text;
 }
 
-std::string ReportText(const simunit::RoundReport& report) {
-    std::string text;
-    for (std::size_t i = 0; i < report.frames.size(); ++i) {
-        text += simunit::FormatFrameLine(1, i + 1, report.frames[i]) + "\n";
-    }
-    return text + "stray: " + simunit::HexBytes(report.strayReplies) + "\n";
-}
-
 void ExpectOneHistoryEndBox(const WindowSession& session) {
     ASSERT_EQ(session.boxes.size(), 1u);
     EXPECT_EQ(session.boxes[0].text, kHistoryEndMessage) << Utf8(session.boxes[0].text);
@@ -288,7 +280,7 @@ TEST_P(PlayerSessionTest, WholeCard) {
     });
     close(stop[0]);
     close(stop[1]);
-    EXPECT_TRUE(report.Clean()) << ReportText(report);
+    EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
     ExpectOneHistoryEndBox(session);
 }
 

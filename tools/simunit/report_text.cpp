@@ -56,4 +56,10 @@ std::string LatencyStats::Summary() const {
            Milliseconds(at(99)) + " max " + Milliseconds(sorted.back()) + " ms";
 }
 
+std::string ReportText(const RoundReport& report) {
+    std::string text;
+    for (std::size_t i = 0; i < report.frames.size(); ++i) text += FormatFrameLine(1, i + 1, report.frames[i]) + "\n";
+    return text + "stray: " + HexBytes(report.strayReplies) + "\n";
+}
+
 }  // namespace simunit

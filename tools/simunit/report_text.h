@@ -13,6 +13,10 @@ std::string HexBytes(const std::vector<BYTE>& bytes);
 // One frame on one line: what was sent, how often, what came back, how soon.
 std::string FormatFrameLine(int round, std::size_t number, const FrameReport& frame);
 
+// Every frame of a round on its lines, then the stray replies: for a test's
+// failure message.
+std::string ReportText(const RoundReport& report);
+
 // Reply latencies over a run, in microseconds.
 class LatencyStats {
 public:

@@ -1,0 +1,201 @@
+// tollvue-read: reads the unit's history without a window. It answers the
+// unit exactly as the window does, keeps each record once, and writes the
+// records as JSON lines and as the window's CSV file.
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QString>
+#include <QTranslator>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "database/route_gate_names.h"
+#include "history/file_replace.h"
+#include "history/record_table.h"
+#include "reader/device_watch.h"
+#include "reader/exit_codes.h"
+#include "reader/progress.h"
+#include "reader/read_session.h"
+#include "reader/reader_options.h"
+#include "reader/reader_output.h"
+#include "reader/reader_texts.h"
+#include "reader/regular_file.h"
+#include "reader/stop_signals.h"
+#include "serial/serial_line.h"
+
+namespace {
+
+QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Text(const QString& text) { return text.toStdString(); }
+
+// Names every road and gate it can; a database that is missing where none
+// was named leaves every name NONE.
+int LoadDatabase(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress,
+                 RouteGateNames& names) {
+    int error = 0;
+    std::string cause;
+    std::FILE* file = OpenRegularFileForReading(options.database, error, cause);
+    if (file == nullptr) {
+        if (!options.databaseNamed && error == ENOENT) {
+            progress.Message(Text(Tr(texts.noDatabase).arg(QString::fromStdString(options.database))));
+            return exit_code::kDone;
+        }
+        progress.Message(Text(Tr(texts.databaseFailed).arg(QString::fromStdString(options.database + ": " + cause))));
+        return exit_code::kDatabase;
+    }
+    const bool loaded = names.Load(file, [&](int line) { progress.Message(Text(Tr(texts.databaseLine).arg(line))); });
+    std::fclose(file);
+    if (!loaded) {
+        progress.Message(Text(Tr(texts.databaseFailed).arg(QString::fromStdString(options.database))));
+        return exit_code::kDatabase;
+    }
+    return exit_code::kDone;
+}
+
+class Reader {
+public:
+    Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table)
+        : m_options(options),
+          m_texts(texts),
+          m_progress(progress),
+          m_table(table),
+          m_output(table, progress, texts, options.jsonl, [this] {
+              if (m_options.follow) WriteCsv();
+          }),
+          m_session(m_line, m_output),
+          m_signals([this] { m_line.Stop(); }) {}
+
+    int Run() {
+        if (const int opened = OpenLine(false); opened != exit_code::kDone) return opened;
+        const long silence = m_options.timeoutSeconds < 0 ? -1 : m_options.timeoutSeconds * 1000;
+        for (;;) {
+            switch (m_session.Run(!m_options.follow, silence)) {
+            case SessionEnd::HistoryEnd:
+                return Finish(exit_code::kDone);
+            case SessionEnd::Stopped:
+                m_progress.Message(m_texts.interrupted);
+                return Finish(exit_code::Interrupted(m_signals.Received()));
+            case SessionEnd::TimedOut:
+                m_progress.Message(Text(Tr(m_texts.timedOut).arg(m_options.timeoutSeconds)));
+                return Finish(exit_code::kTimedOut);
+            case SessionEnd::Lost:
+                m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
+                m_line.Close();
+                if (!m_options.follow) return Finish(exit_code::kPort);
+                if (const int opened = OpenLine(true); opened != exit_code::kDone) return Finish(opened);
+                m_session.DropHeld();
+                break;
+            }
+        }
+    }
+
+private:
+    QString Device() const { return QString::fromStdString(m_options.device); }
+
+    // Without --follow a port that does not open ends the reader. With it,
+    // a device that is not there (yet, or again) is waited for, and so is
+    // one that comes back before it may be opened.
+    int OpenLine(bool cameBack) {
+        bool told = false;
+        bool mustChange = false;
+        for (;;) {
+            const std::string device = SerialLine::DevicePath(m_options.device);
+            if (DeviceExists(device) || !m_options.follow) {
+                const SerialLine::Problem problem = m_line.Open(m_options.device);
+                if (problem == SerialLine::Problem::None) {
+                    if (cameBack || told) m_progress.Note(Text(Tr(m_texts.portBack).arg(Device())));
+                    return exit_code::kDone;
+                }
+                const bool transient = m_options.follow && (cameBack || problem == SerialLine::Problem::NoDevice);
+                if (!transient) {
+                    m_progress.Message(Text(Tr(m_texts.portFailed)
+                                                .arg(QString::fromStdString(PortFailureFor(
+                                                    m_texts, m_line, m_options.device, problem)))));
+                    return m_signals.Received() != 0 ? exit_code::Interrupted(m_signals.Received()) : exit_code::kPort;
+                }
+                mustChange = true;
+            }
+            if (!told) {
+                m_progress.Note(Text(Tr(m_texts.portWaiting).arg(Device())));
+                told = true;
+            }
+            switch (WaitForDeviceChange(device, m_signals.StopFd(), mustChange)) {
+            case DeviceChange::Changed:
+                mustChange = false;
+                break;
+            case DeviceChange::Stopped:
+                m_progress.Message(m_texts.interrupted);
+                return exit_code::Interrupted(m_signals.Received());
+            case DeviceChange::Failed:
+                m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
+                return exit_code::kPort;
+            }
+        }
+    }
+
+    int Finish(int code) {
+        m_line.Close();
+        if (!WriteCsv()) return exit_code::kCsv;
+        return code;
+    }
+
+    bool WriteCsv() {
+        if (m_options.csv.empty()) return true;
+        const FileWriteResult result = WriteWholeFileAtSystemPath(m_options.csv, m_table.CsvFile());
+        if (result != FileWriteResult::Written) {
+            const char* cause = result == FileWriteResult::OpenFailed ? m_texts.csvOpenFailed : m_texts.csvWriteFailed;
+            m_progress.Message(Text(Tr(m_texts.csvFailed).arg(QString::fromStdString(m_options.csv), Tr(cause))));
+            return false;
+        }
+        m_progress.Note(Text(Tr(m_texts.csvWritten).arg(QString::fromStdString(m_options.csv)).arg(m_table.Count())));
+        return true;
+    }
+
+    const ReaderOptions& m_options;
+    const ReaderTexts& m_texts;
+    Progress& m_progress;
+    RecordTable& m_table;
+    SerialLine m_line;
+    ReaderOutput m_output;
+    ReadSession m_session;
+    StopSignals m_signals;  // last: its thread calls into the line
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Before any thread exists, so that only the signal thread takes them.
+    StopSignals::Block();
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("tollvue-read");
+    QCoreApplication::setApplicationVersion(TOLLVUE_VERSION);
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(&qtTexts);
+    }
+    const ReaderTexts& texts = TextsForLocale();
+
+    ReaderOptions options;
+    std::string message;
+    switch (ParseReaderOptions(app, texts, "./Tollvue.ini", options, message)) {
+    case ParseResult::Run:
+        break;
+    case ParseResult::Exit:
+        return exit_code::kDone;
+    case ParseResult::Usage:
+        std::fprintf(stderr, "tollvue-read: %s\n", message.c_str());
+        std::fprintf(stderr, "%s\n", texts.usageHint);
+        return exit_code::kUsage;
+    }
+
+    Progress progress(stderr, isatty(STDERR_FILENO) == 1, options.quiet);
+    RouteGateNames names;
+    if (const int loaded = LoadDatabase(options, texts, progress, names); loaded != exit_code::kDone) return loaded;
+    RecordTable table(names);
+    Reader reader(options, texts, progress, table);
+    return reader.Run();
+}

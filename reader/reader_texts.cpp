@@ -1,0 +1,158 @@
+#include "reader/reader_texts.h"
+
+#include <QLocale>
+
+#include <iterator>
+
+#include "platform/codepage/cp932.h"
+#include "history/history_texts.h"
+#include "protocol/session_texts.h"
+
+namespace {
+
+const ReaderTexts kJapanese = {
+    "ETC 車載器 EP-421 の利用履歴をウインドウなしで読み取ります。車載器が送るフレームにすべて応答し、"
+    "新しい履歴を一度ずつ CSV ファイルや JSON 行に書き出します。\n"
+    "\n"
+    "ファイル: ./Tollvue.ini (ポート番号、読むだけ)、./etcdatabase.csv (路線と料金所の名前)。\n"
+    "COMn は ~/.config/tollvue/ports/comN のリンク先のデバイス、なければ /dev/ttyS{n-1} です。\n"
+    "\n"
+    "終了コード: 0 履歴終了まで読み取った、2 コマンドラインの誤り、3 ポートを開けない・切断された、\n"
+    "4 --database のファイルを読めない、5 --timeout の間フレームが来なかった、6 CSV を書けない、\n"
+    "130/143 SIGINT/SIGTERM で中断 (それまでの履歴は書き出します)。",
+    "シリアルポート: 番号 N (COMN) またはデバイスのパス。既定は ./Tollvue.ini の番号、なければ 1。",
+    "N|デバイス",
+    "路線と料金所のデータベース (既定 ./etcdatabase.csv)。",
+    "読み取った履歴を Tollvue の保存形式 (CP932、CR LF) で書き出すファイル。",
+    "新しい履歴ごとに JSON を 1 行、標準出力に書きます。",
+    "経過を表示しません。",
+    "履歴終了のあとも待ち続けます。デバイスが外れたら戻るのを待ちます。",
+    "この秒数フレームが来なければ終了します。",
+    "秒",
+    "ファイル",
+
+    "ポートは 1 から 9 の番号かデバイスのパス (/dev/...) で指定して下さい: %1",
+    "--timeout には 1 以上の秒数を指定して下さい: %1",
+    "余分な引数があります: %1",
+    "使い方は tollvue-read --help で表示されます",
+
+    "初期状態(ｾｯﾄｱｯﾌﾟｺﾏﾝﾄﾞ待ち)",
+    "%1  新規 %2 件、既存 %3 件",
+
+    "%1 がありません。路線と料金所の名前はすべて NONE になります",
+    "データベースを読めません: %1",
+    "ＥＴＣデータベース異常検知[line:%1]",
+
+    "通信ポートを開けません: %1",
+    "%1 との接続が切れました",
+    "%1 を待っています",
+    "%1 につながりました",
+    "%1 秒間フレームが届きませんでした",
+    "中断しました",
+
+    "%1 に %2 件を書きました",
+    "CSV ファイルを書けません: %1 (%2)",
+    "書き込みで開けません。フォルダー、権限、通常のファイルかどうかを確認して下さい",
+    "書き込みに失敗しました。空き容量を確認して下さい。元のファイルはそのままです",
+};
+
+const ReaderTexts kEnglish = {
+    "Reads the toll history of an ETC on-board unit EP-421 without a window: answers every frame the unit "
+    "sends and writes each new record once, to a CSV file or as JSON lines.\n"
+    "\n"
+    "Files: ./Tollvue.ini (the port number, only read), ./etcdatabase.csv (road and toll-gate names).\n"
+    "COMn is the device that ~/.config/tollvue/ports/comN links to, otherwise /dev/ttyS{n-1}.\n"
+    "\n"
+    "Exit codes: 0 read up to the history end, 2 wrong command line, 3 the port cannot be opened or went "
+    "away,\n4 the --database file cannot be read, 5 no frame within --timeout, 6 the CSV cannot be written,\n"
+    "130/143 interrupted by SIGINT/SIGTERM (what was read is written out first).",
+    "Serial port: a number N (COMN) or a device path. Default: the number in ./Tollvue.ini, else 1.",
+    "N|device",
+    "The road and toll-gate database (default ./etcdatabase.csv).",
+    "Write the records read to this file, as Tollvue saves them (CP932, CR LF).",
+    "Write one JSON line per new record to standard output.",
+    "Show no progress.",
+    "Keep serving after each history end; wait for the device when it goes.",
+    "End when no frame has come for this many seconds.",
+    "seconds",
+    "file",
+
+    "Give the port as a number from 1 to 9 or a device path (/dev/...): %1",
+    "--timeout takes a number of seconds above 0: %1",
+    "Unexpected argument: %1",
+    "See tollvue-read --help",
+
+    "initial state (waiting for the setup command)",
+    "%1 - %2 new, %3 read before",
+
+    "No %1: every road and toll gate is named NONE",
+    "The database cannot be read: %1",
+    "Database line %1 has neither numbers nor names",
+
+    "The port cannot be opened: %1",
+    "%1 went away",
+    "Waiting for %1",
+    "Connected to %1",
+    "No frame for %1 seconds",
+    "Interrupted",
+
+    "Wrote %2 records to %1",
+    "The CSV file cannot be written: %1 (%2)",
+    "it cannot be opened for writing: check the folder, the permissions and that it is a regular file",
+    "writing failed: check the free space; the old file is unchanged",
+};
+
+struct StatusGloss {
+    StatusText status;
+    const char* english;
+};
+
+constexpr StatusGloss kStatusGlosses[] = {
+    {StatusText::Setup, "setup command received (waiting for the initialize command)"},
+    {StatusText::Initialize, "initialize command received (waiting for the card status)"},
+    {StatusText::CardNotInserted, "card not inserted"},
+    {StatusText::CardConfirmed, "card confirmed"},
+    {StatusText::HistoryEnd, "history end command received"},
+};
+
+}  // namespace
+
+const ReaderTexts& TextsForLocale() {
+    return QLocale::system().language() == QLocale::Japanese ? kJapanese : kEnglish;
+}
+
+bool IsJapanese(const ReaderTexts& texts) { return &texts == &kJapanese; }
+
+std::string StatusTextFor(const ReaderTexts& texts, StatusText status) {
+    if (status == StatusText::None) return {};
+    if (IsJapanese(texts)) return cp932::ToUtf8(SessionStatusText(status));
+    for (const StatusGloss& gloss : kStatusGlosses) {
+        if (gloss.status == status) return gloss.english;
+    }
+    return {};
+}
+
+std::string RecordTextFor(const ReaderTexts& texts, bool isNew) {
+    if (IsJapanese(texts)) return cp932::ToUtf8(isNew ? history_text::kNewRecord : history_text::kExistingRecord);
+    return isNew ? "new history data received" : "existing history data received";
+}
+
+std::string PortFailureFor(const ReaderTexts& texts, const SerialLine& line, const std::string& device,
+                           SerialLine::Problem problem) {
+    if (IsJapanese(texts)) return cp932::ToUtf8(line.FailureDetail());
+    std::string text = device;
+    if (const std::string path = SerialLine::DevicePath(device); path != device) text += " -> " + path;
+    switch (problem) {
+    case SerialLine::Problem::None:
+        return text;
+    case SerialLine::Problem::NoDevice:
+        return text + ": no such device";
+    case SerialLine::Problem::NoPermission:
+        return text + ": no permission to read and write it (join the dialout group, then log in again)";
+    case SerialLine::Problem::InUse:
+        return text + ": in use by another program";
+    case SerialLine::Problem::NotSerial:
+        break;
+    }
+    return text + ": not usable as a serial port";
+}

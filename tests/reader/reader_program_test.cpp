@@ -1,0 +1,293 @@
+// tollvue-read as a user runs it: its own process on the slave of a
+// pseudo-terminal, the simulated unit on the master, files in a folder of
+// its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/protocol/case_name.h"
+#include "tests/support/child_process.h"
+#include "tests/support/cp932.h"
+#include "tests/support/pty.h"
+#include "tests/support/temp_dir.h"
+#include "tools/simunit/card.h"
+#include "tools/simunit/report_text.h"
+#include "tools/simunit/session_player.h"
+#include "tools/simunit/session_script.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ChildLaunch;
+using test_support::ChildProcess;
+using test_support::PseudoTerminal;
+using test_support::ReadFile;
+using test_support::TempDir;
+
+constexpr auto kEndAllowed = 60s;
+
+simunit::Card SampleCard() {
+    const simunit::CardParseResult card = simunit::LoadCardFile(TOLLVUE_SAMPLES_DIR "/card.txt");
+    EXPECT_TRUE(card.ok) << card.error;
+    return card.card;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The reader in a folder with the sample database, its output in files.
+class Reader {
+public:
+    Reader(const TempDir& folder, std::vector<std::string> arguments, std::vector<std::string> environment = {})
+        : m_folder(folder),
+          m_process(ChildLaunch{TOLLVUE_READ, std::move(arguments), folder.path(),
+                                Environment(std::move(environment)), folder / "out.txt", folder / "err.txt"}) {}
+
+    ChildProcess& process() { return m_process; }
+    std::optional<int> Wait() { return m_process.Wait(kEndAllowed); }
+    std::string Output() const { return ReadFile(m_folder / "out.txt"); }
+    std::string Errors() const { return ReadFile(m_folder / "err.txt"); }
+
+private:
+    static std::vector<std::string> Environment(std::vector<std::string> more) {
+        more.insert(more.end(), {"LANG=C.UTF-8", "LC_ALL", "LANGUAGE", "LC_MESSAGES"});
+        return more;
+    }
+
+    const TempDir& m_folder;
+    ChildProcess m_process;
+};
+
+// The unit's side of one session, played from a thread of its own until
+// its last frame or until Stop.
+class Unit {
+public:
+    Unit(int master, std::vector<simunit::ScriptItem> script) {
+        pipe(m_stop);
+        simunit::PlayOptions options;
+        options.resendTimeout = 3s;  // the reader may be slow under a sanitizer
+        options.quietTime = 200ms;
+        options.stopFd = m_stop[0];
+        m_thread = std::thread([this, master, script = std::move(script), options] {
+            m_report = simunit::PlayRound(master, script, options);
+            m_done = true;
+        });
+    }
+    ~Unit() {
+        Stop();
+        close(m_stop[0]);
+        close(m_stop[1]);
+    }
+
+    const simunit::RoundReport& Finish() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_report;
+    }
+    void Stop() {
+        if (m_thread.joinable()) {
+            [[maybe_unused]] const ssize_t written = write(m_stop[1], "x", 1);
+            m_thread.join();
+        }
+    }
+
+private:
+    int m_stop[2] = {-1, -1};
+    std::atomic<bool> m_done{false};
+    simunit::RoundReport m_report;
+    std::thread m_thread;
+};
+
+std::vector<simunit::ScriptItem> CardScript(const simunit::Card& card) {
+    std::vector<simunit::ScriptItem> script = simunit::BuildSessionScript(card, {});
+    // The reader opens the port a moment after it starts.
+    script.front().untilAnswered = true;
+    return script;
+}
+
+class ReaderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(line.ok()) << line.error();
+        std::ifstream sample(TOLLVUE_SAMPLES_DIR "/etcdatabase.csv", std::ios::binary);
+        std::ofstream(folder / "etcdatabase.csv", std::ios::binary) << sample.rdbuf();
+    }
+
+    TempDir folder;
+    PseudoTerminal line;
+};
+
+// The whole sample card: every frame answered once and rightly, the end of
+// the history ends the reader, each record once as JSON and in the file.
+TEST_F(ReaderTest, SampleCardToTheHistoryEnd) {
+    const simunit::Card card = SampleCard();
+    Unit unit(line.master(), CardScript(card));
+    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv", "--jsonl"});
+
+    EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
+    const simunit::RoundReport& report = unit.Finish();
+    EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
+
+    const std::vector<std::string> json = Lines(reader.Output());
+    ASSERT_EQ(json.size(), card.records.size());
+    EXPECT_EQ(json.front(),
+              R"({"date":"2026-10-14","entry_gate":"211","entry_gate_name":"港北料金所","entry_route":"110",)"
+              R"("entry_route_name":"東浜自動車道","exit_gate":"214","exit_gate_name":"桜坂料金所","exit_route":"110",)"
+              R"("exit_route_name":"東浜自動車道","fee":1340,"time":"07:52:10"})");
+    const std::string csv = ReadFile(folder / "records.csv");
+    EXPECT_EQ(Lines(csv).size(), card.records.size() + 1) << "a header and a line per record";
+    EXPECT_EQ(csv.substr(0, 9), test_support::Cp932("日付,時間"));
+    EXPECT_NE(reader.Errors().find("history end command received - 12 new"), std::string::npos) << reader.Errors();
+}
+
+// A record sent again is kept once; the progress counts it as read before.
+TEST_F(ReaderTest, RecordReadTwiceIsKeptOnce) {
+    simunit::Card card = SampleCard();
+    card.records.resize(2);
+    card.records.push_back(card.records.front());
+    Unit unit(line.master(), CardScript(card));
+    Reader reader(folder, {"--port", line.slavePath(), "--jsonl", "--csv", "records.csv"});
+
+    EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
+    const simunit::RoundReport& report = unit.Finish();
+    EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
+    EXPECT_EQ(Lines(reader.Output()).size(), 2u);
+    EXPECT_EQ(Lines(ReadFile(folder / "records.csv")).size(), 3u);
+    EXPECT_NE(reader.Errors().find("2 new, 1 read before"), std::string::npos) << reader.Errors();
+}
+
+// SIGTERM in the middle of the card: what was read is in the file.
+TEST_F(ReaderTest, SigtermWritesWhatWasRead) {
+    simunit::Card card = SampleCard();
+    std::vector<simunit::ScriptItem> script = CardScript(card);
+    script.resize(3 + 4);  // setup, initialize, card status, four records; no end
+    Unit unit(line.master(), script);
+    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv"});
+    const simunit::RoundReport& report = unit.Finish();
+    ASSERT_TRUE(report.Clean()) << simunit::ReportText(report);
+
+    reader.process().Signal(SIGTERM);
+    EXPECT_EQ(reader.Wait(), 143) << reader.Errors();
+    EXPECT_EQ(Lines(ReadFile(folder / "records.csv")).size(), 4u + 1u);
+}
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "{line}" stands for the slave's path
+    int exitCode;
+    std::string saysOnError;  // a part of what it writes on standard error
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+const ExitCase kExitCases[] = {
+    {"Help", {"--help"}, 0, ""},
+    {"PortNumberOutOfRange", {"--port", "12"}, 2, "12"},
+    {"UnknownOption", {"--shout"}, 2, "shout"},
+    {"ExtraArgument", {"COM1"}, 2, "COM1"},
+    {"TimeoutNotANumber", {"--timeout", "soon"}, 2, "soon"},
+    {"NoSuchDevice", {"--port", "/dev/tollvue-no-such-device"}, 3, "/dev/tollvue-no-such-device: no such device"},
+    {"NamedDatabaseMissing", {"--port", "{line}", "--database", "missing.csv"}, 4, "missing.csv"},
+    {"DatabaseIsAFifo", {"--port", "{line}", "--database", "fifo"}, 4, "fifo"},
+    {"SilentLine", {"--port", "{line}", "--timeout", "1"}, 5, "No frame for 1 seconds"},
+    // The records of a run that ended badly are still written when they can
+    // be; when they cannot, that is what the exit code says.
+    {"CsvFolderMissing", {"--port", "{line}", "--timeout", "1", "--csv", "no/such/folder.csv"}, 6, "folder.csv"},
+    {"CsvIsAFifo", {"--port", "{line}", "--timeout", "1", "--csv", "fifo"}, 6, "fifo"},
+};
+
+class ReaderExitTest : public ReaderTest, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ReaderExitTest, EndsWithItsCode) {
+    const ExitCase& c = GetParam();
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    std::vector<std::string> arguments = c.arguments;
+    for (std::string& argument : arguments) {
+        if (argument == "{line}") argument = line.slavePath();
+    }
+    Reader reader(folder, arguments);
+    EXPECT_EQ(reader.Wait(), c.exitCode) << reader.Errors();
+    EXPECT_NE(reader.Errors().find(c.saysOnError), std::string::npos) << reader.Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderExitTest, testing::ValuesIn(kExitCases), CaseName());
+
+// The help names the files and the exit codes, in Japanese for a Japanese
+// user.
+TEST_F(ReaderTest, HelpInTheUsersLanguage) {
+    Reader english(folder, {"--help"});
+    ASSERT_EQ(english.Wait(), 0);
+    EXPECT_NE(english.Output().find("Exit codes"), std::string::npos) << english.Output();
+    Reader japanese(folder, {"--help"}, {"LANG=ja_JP.UTF-8"});
+    ASSERT_EQ(japanese.Wait(), 0);
+    EXPECT_NE(japanese.Output().find("終了コード"), std::string::npos) << japanese.Output();
+    EXPECT_NE(japanese.Output().find("etcdatabase.csv"), std::string::npos);
+}
+
+// --follow: a device that goes (a USB adapter pulled out) is waited for
+// and served again when it comes back; each history end writes the file.
+TEST_F(ReaderTest, FollowServesADeviceThatComesBack) {
+    const std::string device = folder / "adapter";
+    auto adapter = std::make_unique<PseudoTerminal>();
+    ASSERT_EQ(symlink(adapter->slavePath().c_str(), device.c_str()), 0);
+    simunit::Card card = SampleCard();
+    Reader reader(folder, {"--port", device, "--follow", "--csv", "records.csv"});
+    {
+        simunit::Card first = card;
+        first.records.resize(3);
+        Unit unit(adapter->master(), CardScript(first));
+        ASSERT_TRUE(unit.Finish().Clean());
+    }
+    const auto written = [&](std::size_t lines) {
+        for (int i = 0; i < 2000 && Lines(ReadFile(folder / "records.csv")).size() != lines; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return Lines(ReadFile(folder / "records.csv")).size() == lines;
+    };
+    EXPECT_TRUE(written(3 + 1)) << reader.Errors();
+
+    // Pulled out: the device file goes and the line hangs up.
+    ASSERT_EQ(unlink(device.c_str()), 0);
+    adapter = std::make_unique<PseudoTerminal>();
+    ASSERT_TRUE(adapter->ok());
+    for (int i = 0; i < 2000 && reader.Errors().find("Waiting for") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_NE(reader.Errors().find("went away"), std::string::npos) << reader.Errors();
+    ASSERT_TRUE(reader.process().Running());
+
+    // Back, on another line: the rest of the card, one record again.
+    ASSERT_EQ(symlink(adapter->slavePath().c_str(), device.c_str()), 0);
+    {
+        simunit::Card second = card;
+        second.records.erase(second.records.begin() + 1, second.records.begin() + 2);
+        Unit unit(adapter->master(), CardScript(second));
+        const simunit::RoundReport& report = unit.Finish();
+        EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
+    }
+    EXPECT_TRUE(written(card.records.size() + 1)) << reader.Errors();
+    reader.process().Signal(SIGINT);
+    EXPECT_EQ(reader.Wait(), 130) << reader.Errors();
+    EXPECT_NE(reader.Errors().find("Connected to"), std::string::npos) << reader.Errors();
+}
+
+}  // namespace
