@@ -1,15 +1,8 @@
-#include <algorithm>
 #include <cstdio>
 
 #include "app/tollvue_dialog.h"
 #include "database/database_texts.h"
 #include "database/route_gate_loader.h"
-
-namespace {
-
-constexpr long kMostDatabaseBytes = 64L * 1024 * 1024;
-
-}  // namespace
 
 int CTollvueDialog::LoadRouteGateDatabase() {
     const CString path = databaseFolder + databaseFileName;
@@ -21,26 +14,12 @@ int CTollvueDialog::LoadRouteGateDatabase() {
     // regular file opens.
     std::FILE* file = OpenAnsiFile(path, "rb");
     if (file == nullptr) return 0;
-    // A database holds a few hundred kilobytes; a file far larger is none,
-    // and reading it would keep the window from ever showing.
-    if (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) > kMostDatabaseBytes ||
-        std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return 0;
-    }
-
-    // Held to the same bound should the file grow while it is read.
-    long left = kMostDatabaseBytes;
-    TextModeReader reader([file, &left](char* buffer, std::size_t size) {
-        const std::size_t got = std::fread(buffer, 1, std::min(size, static_cast<std::size_t>(left)), file);
-        left -= static_cast<long>(got);
-        return got;
-    });
-    routeGateEntries.clear();
-    // Each box waits for its answer before the next line is read.
-    ReadRouteGateEntries(reader, routeGateEntries, [](int lineNumber) {
+    // Each box waits for its answer before the next line is read. A file
+    // far larger than a database is none, and reading it would keep the
+    // window from ever showing.
+    const bool read = ReadRouteGateFile(file, routeGateEntries, [](int lineNumber) {
         AfxMessageBox(DatabaseLineErrorText(lineNumber), MB_OK | MB_ICONERROR);
     });
     std::fclose(file);
-    return 1;
+    return read ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The route and toll-gate database read line by line into its entries.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -12,3 +13,10 @@
 // moment it is read; every line read counts, empty ones too.
 void ReadRouteGateEntries(TextModeReader& reader, std::vector<RouteGateEntry>& entries,
                           const std::function<void(int lineNumber)>& reportLine);
+
+// The same for an open file, read from its start. A file larger than any
+// database (a link to /dev/zero, say) is refused before a line is read: the
+// result is false and entries stay as they were. Should the file grow while
+// it is read, reading stops at that size.
+bool ReadRouteGateFile(std::FILE* file, std::vector<RouteGateEntry>& entries,
+                       const std::function<void(int lineNumber)>& reportLine);

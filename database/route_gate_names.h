@@ -24,8 +24,8 @@ public:
     RouteGateNames(const RouteGateNames&) = delete;
     RouteGateNames& operator=(const RouteGateNames&) = delete;
 
-    // Reads the open file to its end, or to the size no database reaches;
-    // false when it is larger than that. reportLine gets the number of each
+    // Reads the open file as the window reads its database; false for a
+    // file larger than any database. reportLine gets the number of each
     // dropped line whose two names are empty.
     bool Load(std::FILE* file, const std::function<void(int lineNumber)>& reportLine);
 
