@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "platform/afx/afx.h"
-#include "platform/afx/screenshot.h"
 #include "platform/afx/toolkit.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
     // takes the program's resources before it reaches this library.
     afx::StartToolkit(AfxProgramResources(), true);
     afx::InstallQuitSignals();
-    afx::ArmScreenshot();
     if (CWinApp* app = AfxGetApp()) app->InitInstance();
     afx::StopToolkit();
     return 0;

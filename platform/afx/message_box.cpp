@@ -8,7 +8,6 @@
 #include "platform/afx/message_box_style.h"
 #include "platform/afx/modal_session.h"
 #include "platform/afx/qt_text.h"
-#include "platform/afx/screenshot.h"
 #include "platform/afx/window.h"
 
 namespace afx {
@@ -73,7 +72,6 @@ int ShowMessageBox(LPCSTR text, UINT type) {
     const ModalSession session([&box, &style](int) {
         if (QAbstractButton* button = AnswerButton(&box, style.dismissId)) button->click();
     });
-    NotifyDialogShown();
     box.exec();
     ReactivateOwner(owner);
     if (QAbstractButton* clicked = box.clickedButton()) return clicked->property(kAnswerProperty).toInt();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/tollvue_dialog.h"
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "protocol/current_frame.h"
 #include "protocol/receive_accumulation.h"
 #include "protocol/session_state.h"

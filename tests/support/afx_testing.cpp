@@ -1,4 +1,4 @@
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +23,6 @@
 #include "platform/afx/gdi.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/qt_text.h"
-#include "platform/afx/screenshot.h"
 #include "platform/afx/toolkit.h"
 
 namespace afxtest {
@@ -63,6 +62,15 @@ QImage Render(AfxWindow* window) {
     if (dialog->widget == nullptr) return QImage();
     const QImage whole = dialog->widget->grab().toImage();
     return window == dialog ? whole : whole.copy(window->widget->geometry());
+}
+
+// The screen area of the application's visible windows.
+QRect ApplicationWindowsArea() {
+    QRect area;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) area = area.united(widget->frameGeometry());
+    }
+    return area;
 }
 
 }  // namespace
@@ -360,7 +368,11 @@ bool SaveWindowPng(CWnd* window, const char* path) {
 }
 
 bool SaveScreenPng(const char* path) {
-    return afx::SaveScreenArea(afx::ApplicationWindowsArea(), QString::fromLocal8Bit(path));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = ApplicationWindowsArea();
+    if (screen == nullptr || area.isEmpty()) return false;
+    const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return !picture.isNull() && picture.save(QString::fromLocal8Bit(path), "PNG");
 }
 
 void InstallQuitSignals() { afx::InstallQuitSignals(); }
