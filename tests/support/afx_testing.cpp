@@ -245,10 +245,22 @@ QWidget* KeyTarget() {
     return target;
 }
 
+// Shortcuts reach a window only once the window system has made it the
+// active one; on an X server that comes a moment after it opens, later on
+// a busy machine.
+QWidget* ReadyKeyTarget() {
+    QWidget* target = KeyTarget();
+    if (target != nullptr && QApplication::activePopupWidget() == nullptr && !target->window()->isActiveWindow() &&
+        QTest::qWaitForWindowActive(target->window())) {
+        target = KeyTarget();
+    }
+    return target;
+}
+
 }  // namespace
 
 bool SendKey(Key key) {
-    QWidget* target = KeyTarget();
+    QWidget* target = ReadyKeyTarget();
     if (target == nullptr) return false;
     Qt::Key code = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -276,7 +288,7 @@ bool SendKey(Key key) {
 }
 
 bool SendAccessKey(char letter) {
-    QWidget* target = KeyTarget();
+    QWidget* target = ReadyKeyTarget();
     if (target == nullptr || letter < 'A' || letter > 'Z') return false;
     QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
     return true;
