@@ -32,6 +32,37 @@ constexpr AFX_DLGTEMPLATE kDialogs[] = {
 
 constexpr AFX_STRING_RESOURCE kStrings[] = {
     {IDS_ABOUTBOX, "Tollvue のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    {AFX_IDS_USAGE,
+     "使い方: Tollvue [--help | --version]\n"
+     "ETC 車載器 EP-421 からカードの利用履歴をシリアルポートで読み、一覧にして CSV に保存します。\n"
+     "メニューの「Tollvue」か tollvue コマンドで起動すると、~/.local/share/tollvue で動きます。\n"
+     "\n"
+     "起動したフォルダーの次のファイルを使います (どちらも Shift-JIS):\n"
+     "  Tollvue.ini      [シリアル通信設定] ｼﾘｱﾙﾎﾟｰﾄ番号=n で COMn を使う (既定 1)\n"
+     "  etcdatabase.csv  路線名,料金所名,路線番号,料金所番号 の一覧\n"
+     "COMn は /dev/ttyS(n-1) です。別の装置を使うには、その装置へのリンクを\n"
+     "$XDG_CONFIG_HOME/tollvue/ports/com<n> (既定 ~/.config/tollvue/ports/com<n>) に置きます。\n"
+     "装置には dialout グループの読み書き権限が要ります。\n"
+     "\n"
+     "  --help     この説明を表示して終了します\n"
+     "  --version  バージョンを表示して終了します\n"
+     "ほかの引数は無視します。\n"},
+    {AFX_IDS_USAGE_ENGLISH,
+     "Usage: Tollvue [--help | --version]\n"
+     "Reads the toll-usage history of the card in an ETC on-board unit EP-421 over a\n"
+     "serial port, lists it and saves it as CSV. Started from the menu or with the\n"
+     "tollvue command, it runs in ~/.local/share/tollvue.\n"
+     "\n"
+     "It uses these files in the folder it starts in (both Shift-JIS):\n"
+     "  Tollvue.ini      the port: COMn for n in section [シリアル通信設定], key ｼﾘｱﾙﾎﾟｰﾄ番号 (1 at first)\n"
+     "  etcdatabase.csv  one line per toll gate: road name,gate name,road number,gate number\n"
+     "COMn is /dev/ttyS(n-1) unless a link to another device is at\n"
+     "$XDG_CONFIG_HOME/tollvue/ports/com<n> (by default ~/.config/tollvue/ports/com<n>).\n"
+     "The device must be readable and writable for you: the dialout group.\n"
+     "\n"
+     "  --help     show this text and end\n"
+     "  --version  show the version and end\n"
+     "Any other argument is ignored.\n"},
 };
 
 // The 16 colours of the icon's palette.

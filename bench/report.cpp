@@ -238,7 +238,9 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  "  the program and the minimal Qt dialog (shown dialog, port opened, setup answered) in turns,\n"
                  "  after one warm-up each, whose Tollvue.ini the later starts find; VmHWM read %.0f ms after\n"
                  "  the reply. The minimal dialog draws no text and so never loads the font configuration or a\n"
-                 "  font; the one with a label does.\n",
+                 "  font; the one with a label does. The program and both dialogs draw on Qt's offscreen\n"
+                 "  platform, so that no X server takes processor time beside what is measured and the figures\n"
+                 "  compare with earlier runs; the tests show the windows on an X server (Xvfb).\n",
                  std::chrono::duration<double, std::milli>(plan.settle).count());
     std::fprintf(out,
                  "  Database load and export: Google Benchmark, median of 5 repetitions, in-process; the load\n"

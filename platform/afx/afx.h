@@ -264,6 +264,11 @@ struct AFX_STRING_RESOURCE {
     LPCSTR text;
 };
 
+// The program's usage, printed for --help: in Japanese, and in English for
+// every other language.
+constexpr UINT AFX_IDS_USAGE = 0xEF00;
+constexpr UINT AFX_IDS_USAGE_ENGLISH = 0xEF01;
+
 // A 16-colour icon: one text row per pixel row, one character per pixel,
 // '.' for transparent and a hexadecimal digit for a colour of the palette.
 struct AFX_ICON_RESOURCE {

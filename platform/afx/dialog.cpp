@@ -7,7 +7,6 @@
 #include "platform/afx/dialog_builder.h"
 #include "platform/afx/modal_session.h"
 #include "platform/afx/resources.h"
-#include "platform/afx/screenshot.h"
 
 namespace {
 
@@ -76,7 +75,6 @@ INT_PTR CDialog::DoModal() {
         afx::CenterDialog(self);
         widget->raise();
         widget->activateWindow();
-        afx::NotifyDialogShown();
         QEventLoop loop;
         self->loop = &loop;
         if (!self->ended) loop.exec(QEventLoop::DialogExec);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QScreen>
 #include <QShortcut>
 #include <cstdlib>
 
@@ -15,6 +14,7 @@
 #include "platform/afx/gdi.h"
 #include "platform/afx/list_model.h"
 #include "platform/afx/qt_text.h"
+#include "platform/afx/window_placement.h"
 
 namespace afx {
 
@@ -183,20 +183,6 @@ std::unique_ptr<AfxWindow> BuildDialog(const AFX_DLGTEMPLATE& dialogTemplate, CW
     return window;
 }
 
-void CenterDialog(AfxWindow* dialog) {
-    QWidget* widget = dialog->widget;
-    QWidget* ownerWidget = WidgetOf(dialog->owner);
-    QScreen* screen = ownerWidget != nullptr ? ownerWidget->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    const QRect over = ownerWidget != nullptr ? ownerWidget->frameGeometry() : area;
-    QRect placed(QPoint(0, 0), widget->frameGeometry().size());
-    placed.moveCenter(over.center());
-    if (placed.right() > area.right()) placed.moveRight(area.right());
-    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
-    if (placed.left() < area.left()) placed.moveLeft(area.left());
-    if (placed.top() < area.top()) placed.moveTop(area.top());
-    widget->move(placed.topLeft());
-}
+void CenterDialog(AfxWindow* dialog) { CentreWindow(dialog->widget, WidgetOf(dialog->owner)); }
 
 }  // namespace afx

@@ -81,7 +81,8 @@ int CListCtrl::InsertColumn(int column, LPCSTR heading, int format, int width, i
 BOOL CListCtrl::DeleteColumn(int column) {
     AfxListModel* model = afx::ModelOf(this);
     if (model == nullptr || !model->DeleteColumn(column)) return FALSE;
-    afx::ViewOf(this)->Relayout();
+    // The model may outlive its view while the window is torn down.
+    if (AfxListView* view = afx::ViewOf(this)) view->Relayout();
     return TRUE;
 }
 
@@ -109,8 +110,8 @@ int CListCtrl::GetColumnWidth(int column) const {
 
 int CListCtrl::InsertItem(int item, LPCSTR text) {
     AfxListModel* model = afx::ModelOf(this);
-    if (model == nullptr) return -1;
     AfxListView* view = afx::ViewOf(this);
+    if (model == nullptr || view == nullptr) return -1;
     view->ThrottleRepaint();
     const int at = model->InsertRow(item, text);
     view->Relayout();
@@ -132,7 +133,7 @@ BOOL CListCtrl::DeleteAllItems() {
     AfxListModel* model = afx::ModelOf(this);
     if (model == nullptr) return FALSE;
     model->Clear();
-    afx::ViewOf(this)->Relayout();
+    if (AfxListView* view = afx::ViewOf(this)) view->Relayout();
     return TRUE;
 }
 

@@ -9,12 +9,27 @@
 #include "platform/afx/message_box_style.h"
 #include "platform/afx/modal_session.h"
 #include "platform/afx/qt_text.h"
-#include "platform/afx/screenshot.h"
 #include "platform/afx/window.h"
+#include "platform/afx/window_placement.h"
 
 namespace afx {
 
 namespace {
+
+// Centred over its owner as it opens, as the window system places a
+// message box: once its size is known and before it is mapped. The
+// toolkit's own placement guesses the owner's frame, and without a window
+// manager guesses wrong.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        CentreWindow(this, parentWidget() != nullptr ? parentWidget()->window() : nullptr);
+    }
+};
 
 // The window system's own Japanese button texts.
 QString ButtonText(int answer) {
@@ -70,7 +85,7 @@ int ShowMessageBox(LPCSTR text, UINT type) {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return style.defaultId;
 
     QWidget* owner = VisibleMainWidget();
-    QMessageBox box(owner);
+    CentredMessageBox box(owner);
     const CWinApp* app = AfxGetApp();
     box.setWindowTitle(FromCp932(app != nullptr ? app->m_pszAppName : nullptr));
     box.setTextFormat(Qt::PlainText);
@@ -93,7 +108,6 @@ int ShowMessageBox(LPCSTR text, UINT type) {
     const ModalSession session([&box, &style](int) {
         if (QAbstractButton* button = AnswerButton(&box, style.dismissId)) button->click();
     });
-    NotifyDialogShown();
     box.exec();
     ReactivateOwner(owner);
     if (QAbstractButton* clicked = box.clickedButton()) return clicked->property(kAnswerProperty).toInt();

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/afx/test_app.h"
 
 class GuiTest : public ::testing::Test {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/port_mapping.h"
 #include "tools/simunit/frame_encoder.h"

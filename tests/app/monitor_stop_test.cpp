@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "serial/port_handle.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/byte_text.h"

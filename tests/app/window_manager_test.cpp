@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/case_name.h"
 #include "tests/support/window_session.h"

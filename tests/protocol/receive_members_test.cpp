@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/tollvue_dialog.h"
-#include "platform/afx/testing.h"
 #include "protocol/receive_buffers.h"
+#include "tests/support/afx_testing.h"
 #include "protocol/session_state.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/tollvue_dialog.h"
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "platform/win32/win32.h"
 #include "tests/serial/fake_device.h"
 #include "tests/support/port_mapping.h"

@@ -76,7 +76,9 @@ TEST_F(DeviceFault, VanishingMidSessionIsToldOnceThenTheMonitorIdlesAndTheWindow
     Clock::time_point requested;
     session.Run([&](CTollvueDialog& dialog) {
         ASSERT_TRUE(Play(SessionWithoutItsEnd()));
-        ASSERT_EQ(dialog.historyCount, kRecords);
+        // The last record reaches the list just after its reply.
+        ASSERT_TRUE(soak::ServeWindowUntil([&] { return dialog.historyCount == kRecords; }, 5s))
+            << dialog.historyCount << " of " << kRecords << " records listed";
 
         pty.reset();  // the cable is pulled
         ASSERT_TRUE(soak::ServeWindowUntil([&] { return !session.boxes.empty(); }, 5s)) << "no word of the lost device";

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/soak/soak_session.h"
 #include "tests/soak/unit_thread.h"
 #include "tests/soak/window_wait.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "platform/win32/win32.h"
 
 namespace soak {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 
 // The application object the window needs; the program's own lives in its

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/simunit/card.h"
+#include "tools/simunit/sample_card.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ TEST(Samples, CardIsAPlausibleFewWeeks) {
     const long span = DayNumber(records.back()) - DayNumber(records.front());
     EXPECT_GE(span, 14);
     EXPECT_LE(span, 45);
+
+    // What the tool plays without --card is this very file.
+    EXPECT_EQ(ReadBytes(TOLLVUE_SAMPLES_DIR "/card.txt"), simunit::kSampleCard);
 }
 
 TEST(Samples, DatabaseIsTheCodePage932FormOfItsSource) {

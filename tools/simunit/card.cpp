@@ -47,7 +47,16 @@ int DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended in place: GCC 12 at -O3 takes `"\"" + std::string` (an insert at
+// the front) for an overlapping copy and warns.
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
 
 // Each Parse* returns an empty text on success, the reason otherwise.
 std::string ParseDate(std::string_view text, CardRecord& record) {

@@ -13,6 +13,7 @@
 #include "tools/simunit/port_link.h"
 #include "tools/simunit/pseudo_terminal.h"
 #include "tools/simunit/report_text.h"
+#include "tools/simunit/sample_card.h"
 #include "tools/simunit/session_player.h"
 #include "tools/simunit/session_script.h"
 
@@ -73,7 +74,7 @@ void Tally(const simunit::RoundReport& round, RunTotals& totals) {
 
 int main(int argc, char** argv) {
     const simunit::CommandLineResult command =
-        simunit::ParseCommandLine({argv + 1, argv + argc}, TOLLVUE_SAMPLE_CARD);
+        simunit::ParseCommandLine({argv + 1, argv + argc}, "");
     if (!command.ok) {
         std::fprintf(stderr, "tollvue-simunit: %s\n%s", command.error.c_str(),
                      simunit::UsageText());
@@ -85,7 +86,9 @@ int main(int argc, char** argv) {
         return kExitClean;
     }
 
-    const simunit::CardParseResult card = simunit::LoadCardFile(options.cardPath);
+    const simunit::CardParseResult card = options.cardPath.empty()
+                                              ? simunit::ParseCard(simunit::kSampleCard, "the sample card")
+                                              : simunit::LoadCardFile(options.cardPath);
     if (!card.ok) {
         std::fprintf(stderr, "tollvue-simunit: %s\n", card.error.c_str());
         return kExitSetup;

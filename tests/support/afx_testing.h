@@ -1,5 +1,5 @@
-// Driving the class library's real widgets from tests, on the toolkit's
-// offscreen platform. Call everything on the test's main thread, which is
+// Driving the class library's real widgets from tests, on the display the
+// test runs on. Call everything on the test's main thread, which is
 // the window thread.
 #pragma once
 
@@ -10,8 +10,8 @@
 
 namespace afxtest {
 
-// Creates the application (on the offscreen platform unless
-// QT_QPA_PLATFORM names another) and starts the library, once.
+// Creates the application (on the platform QT_QPA_PLATFORM names, the
+// offscreen one when it names none) and starts the library, once.
 void StartApplication();
 
 // Runs the event loop for a while, or until done() holds (then true).

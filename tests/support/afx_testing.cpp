@@ -1,4 +1,4 @@
-#include "platform/afx/testing.h"
+#include "tests/support/afx_testing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include "platform/afx/gdi.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/qt_text.h"
-#include "platform/afx/screenshot.h"
 #include "platform/afx/toolkit.h"
 #include "platform/win32/ansi_path.h"
 
@@ -65,6 +64,15 @@ QImage Render(AfxWindow* window) {
     if (dialog->widget == nullptr) return QImage();
     const QImage whole = dialog->widget->grab().toImage();
     return window == dialog ? whole : whole.copy(window->widget->geometry());
+}
+
+// The screen area of the application's visible windows.
+QRect ApplicationWindowsArea() {
+    QRect area;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) area = area.united(widget->frameGeometry());
+    }
+    return area;
 }
 
 }  // namespace
@@ -243,10 +251,22 @@ QWidget* KeyTarget() {
     return target;
 }
 
+// Shortcuts reach a window only once the window system has made it the
+// active one; on an X server that comes a moment after it opens, later on
+// a busy machine.
+QWidget* ReadyKeyTarget() {
+    QWidget* target = KeyTarget();
+    if (target != nullptr && QApplication::activePopupWidget() == nullptr && !target->window()->isActiveWindow() &&
+        QTest::qWaitForWindowActive(target->window())) {
+        target = KeyTarget();
+    }
+    return target;
+}
+
 }  // namespace
 
 bool SendKey(Key key) {
-    QWidget* target = KeyTarget();
+    QWidget* target = ReadyKeyTarget();
     if (target == nullptr) return false;
     Qt::Key code = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -274,7 +294,7 @@ bool SendKey(Key key) {
 }
 
 bool SendAccessKey(char letter) {
-    QWidget* target = KeyTarget();
+    QWidget* target = ReadyKeyTarget();
     if (target == nullptr || letter < 'A' || letter > 'Z') return false;
     QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
     return true;
@@ -366,7 +386,11 @@ bool SaveWindowPng(CWnd* window, const char* path) {
 }
 
 bool SaveScreenPng(const char* path) {
-    return afx::SaveScreenArea(afx::ApplicationWindowsArea(), QString::fromLocal8Bit(path));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = ApplicationWindowsArea();
+    if (screen == nullptr || area.isEmpty()) return false;
+    const QPixmap picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return !picture.isNull() && picture.save(QString::fromLocal8Bit(path), "PNG");
 }
 
 void InstallQuitSignals() { afx::InstallQuitSignals(); }
