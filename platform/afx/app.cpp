@@ -1,5 +1,5 @@
 #include "platform/afx/app_name.h"
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 #include "platform/afx/gdi.h"
 #include "platform/afx/window.h"
 
@@ -11,7 +11,7 @@ CWinApp* theApplication = nullptr;
 
 CWinApp::CWinApp(LPCSTR appName) {
     theApplication = this;
-    m_appName = appName != nullptr ? CString(appName) : CString(afx::Utf8ToCp932(afx::ProgramName()).c_str());
+    m_appName = appName != nullptr ? CString(appName) : CString(cp932::FromUtf8Lossy(afx::ProgramName()).c_str());
     m_pszAppName = m_appName.GetString();
 }
 

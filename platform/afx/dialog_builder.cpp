@@ -8,7 +8,7 @@
 #include <QShortcut>
 #include <cstdlib>
 
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 #include "platform/afx/controls.h"
 #include "platform/afx/dialog_widget.h"
 #include "platform/afx/gdi.h"
@@ -88,7 +88,7 @@ void AddStaticAccessKeys(AfxWindow* dialog) {
 
 QFont DialogFont(const AFX_DLGTEMPLATE& dialogTemplate) {
     if (dialogTemplate.fontFace == nullptr || dialogTemplate.pointSize == 0) return QApplication::font();
-    const std::string face = Cp932ToUtf8(dialogTemplate.fontFace);
+    const std::string face = cp932::ToUtf8(dialogTemplate.fontFace);
     const std::string_view installed = SubstituteFontFace(face);
     QFont font(QString::fromUtf8(installed.data(), static_cast<qsizetype>(installed.size())));
     font.setPointSize(dialogTemplate.pointSize);

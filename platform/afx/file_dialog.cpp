@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 #include "platform/afx/cross_thread.h"
 #include "platform/afx/file_filter.h"
 #include "platform/afx/modal_session.h"
@@ -25,7 +25,7 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 QString PathText(const CString& path) {
     std::string native;
     if (win32::PosixPathFromAnsi(path.GetString(), native)) return QFile::decodeName(QByteArray::fromStdString(native));
-    return Utf8(Cp932ToUtf8(path.GetString()));
+    return Utf8(cp932::ToUtf8(path.GetString()));
 }
 
 // A name with wildcards typed in the dialog lists only the files it
@@ -114,7 +114,7 @@ INT_PTR CFileDialog::DoModal() {
     const QString opened = dialog.directory().absolutePath();
 
     QStringList filters;
-    for (const afx::FileFilter& entry : afx::ParseFileFilter(afx::Cp932ToUtf8(m_filter.GetString()))) {
+    for (const afx::FileFilter& entry : afx::ParseFileFilter(cp932::ToUtf8(m_filter.GetString()))) {
         QStringList patterns;
         for (const std::string& pattern : entry.patterns) patterns << afx::Utf8(pattern);
         // The details in brackets carry the patterns and stay hidden.
@@ -122,7 +122,7 @@ INT_PTR CFileDialog::DoModal() {
     }
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
 
-    std::string extension = afx::Cp932ToUtf8(m_defaultExtension.GetString());
+    std::string extension = cp932::ToUtf8(m_defaultExtension.GetString());
     if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
     if (!extension.empty()) dialog.setDefaultSuffix(afx::Utf8(extension));
 

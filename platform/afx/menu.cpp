@@ -1,7 +1,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 #include "platform/afx/dialog_widget.h"
 #include "platform/afx/qt_text.h"
 
@@ -18,8 +18,8 @@ CMenu* SystemMenu(AfxWindow* dialog) {
         // A fixed-size dialog's own items; a window manager's menu cannot
         // take the program's, so the window offers this one itself.
         dialog->systemMenu = std::make_unique<CMenu>();
-        dialog->systemMenu->AppendMenu(MF_STRING, SC_MOVE, Utf8ToCp932("移動(&M)").c_str());
-        dialog->systemMenu->AppendMenu(MF_STRING, SC_CLOSE, Utf8ToCp932("閉じる(&C)\tAlt+F4").c_str());
+        dialog->systemMenu->AppendMenu(MF_STRING, SC_MOVE, cp932::FromUtf8Lossy("移動(&M)").c_str());
+        dialog->systemMenu->AppendMenu(MF_STRING, SC_CLOSE, cp932::FromUtf8Lossy("閉じる(&C)\tAlt+F4").c_str());
     }
     return dialog->systemMenu.get();
 }

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 
 namespace afx {
 
-inline QString FromCp932(std::string_view text) { return QString::fromStdString(Cp932ToUtf8(text)); }
+inline QString FromCp932(std::string_view text) { return QString::fromStdString(cp932::ToUtf8(text)); }
 inline QString FromCp932(const char* text) { return text != nullptr ? FromCp932(std::string_view(text)) : QString(); }
-inline std::string ToCp932(const QString& text) { return Utf8ToCp932(text.toStdString()); }
+inline std::string ToCp932(const QString& text) { return cp932::FromUtf8Lossy(text.toStdString()); }
 
 }  // namespace afx

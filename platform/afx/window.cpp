@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/afx/codepage.h"
 #include "platform/afx/cross_thread.h"
 #include "platform/afx/gdi.h"
 #include "platform/afx/qt_text.h"

@@ -62,11 +62,20 @@ bool Convert(const char* to, const char* from, std::string_view input, const cha
 
 }  // namespace
 
+bool Available() {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv_close(cd);
+    return true;
+}
+
 std::string ToUtf8(std::string_view text) {
     std::string utf8;
     Convert("UTF-8", "CP932", text, "\xEF\xBF\xBD", &OneByte, utf8);
     return utf8;
 }
+
+bool ToUtf8(std::string_view text, std::string& out) { return Convert("UTF-8", "CP932", text, nullptr, nullptr, out); }
 
 bool FromUtf8(std::string_view utf8, std::string& out) { return Convert("CP932", "UTF-8", utf8, nullptr, nullptr, out); }
 

@@ -1,6 +1,6 @@
 #include "platform/win32/ansi_path.h"
 
-#include <iconv.h>
+#include "platform/codepage/cp932.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,38 +11,6 @@ namespace {
 constexpr unsigned char kLowBytesRow = 0x85;   // 0x80 to 0xBF
 constexpr unsigned char kHighBytesRow = 0x86;  // 0xC0 to 0xFF, and the backslash
 constexpr unsigned char kBackslashTrail = 0xDC;
-
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_converter(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_converter != kNone) iconv_close(m_converter);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Run(std::string_view text, std::string& result) {
-        if (m_converter == kNone) return false;
-        iconv(m_converter, nullptr, nullptr, nullptr, nullptr);
-        // Three bytes of UTF-8 at most for each byte of CP932, and never more
-        // bytes of CP932 than of UTF-8.
-        result.assign(text.size() * 3 + 4, '\0');
-        std::string input(text);
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char* out = result.data();
-        std::size_t outLeft = result.size();
-        const std::size_t converted = iconv(m_converter, &in, &inLeft, &out, &outLeft);
-        const bool flushed = iconv(m_converter, nullptr, nullptr, &out, &outLeft) != static_cast<std::size_t>(-1);
-        if (converted == static_cast<std::size_t>(-1) || !flushed || inLeft != 0) return false;
-        result.resize(result.size() - outLeft);
-        return true;
-    }
-
-private:
-    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-    iconv_t m_converter;
-};
 
 bool LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -93,17 +61,13 @@ bool ByteOfPair(unsigned char row, unsigned char trail, char& byte) {
 // A run of plain code page 932 text of a path, as the file system takes it.
 bool AppendPosixRun(std::string_view run, std::string& posix) {
     std::string utf8;
-    if (!run.empty() && !Converter("UTF-8", "CP932").Run(run, utf8)) return false;
+    if (!run.empty() && !cp932::ToUtf8(run, utf8)) return false;
     std::replace(utf8.begin(), utf8.end(), '\\', '/');
     posix += utf8;
     return true;
 }
 
 }  // namespace
-
-bool Cp932ToUtf8(std::string_view text, std::string& utf8) { return Converter("UTF-8", "CP932").Run(text, utf8); }
-
-bool Utf8ToCp932(std::string_view text, std::string& cp932) { return Converter("CP932", "UTF-8").Run(text, cp932); }
 
 bool PosixPathFromAnsi(const char* path, std::string& posix) {
     if (path == nullptr) return false;
@@ -130,10 +94,8 @@ bool PosixPathFromAnsi(const char* path, std::string& posix) {
 }
 
 std::string AnsiPathFromPosix(std::string_view posix) {
-    Converter toCp932("CP932", "UTF-8");
-    Converter toUtf8("UTF-8", "CP932");
     std::string ansi;
-    std::string cp932;
+    std::string inCodePage;
     std::string back;
     std::size_t i = 0;
     while (i < posix.size()) {
@@ -141,9 +103,9 @@ std::string AnsiPathFromPosix(std::string_view posix) {
         const std::string_view character = posix.substr(i, length > 0 ? length : 1);
         // Only a character that comes back as itself: code page 932 maps
         // some characters (the yen sign, the wave dash) onto others.
-        if (length > 0 && character != "\\" && toCp932.Run(character, cp932) && toUtf8.Run(cp932, back) &&
+        if (length > 0 && character != "\\" && cp932::FromUtf8(character, inCodePage) && cp932::ToUtf8(inCodePage, back) &&
             back == character) {
-            ansi += cp932;
+            ansi += inCodePage;
         } else {
             for (const char byte : character) AppendPair(ansi, static_cast<unsigned char>(byte));
         }

@@ -16,10 +16,6 @@
 
 namespace win32 {
 
-// false when the text has no form in the other encoding.
-bool Cp932ToUtf8(std::string_view text, std::string& utf8);
-bool Utf8ToCp932(std::string_view text, std::string& cp932);
-
 // The path as the file system takes it: its bytes, with '/' between
 // folders. The text is converted first, since the second byte of a
 // double-byte character may be 0x5C, the backslash. false for a text that

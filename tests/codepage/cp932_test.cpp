@@ -1,4 +1,4 @@
-#include "platform/afx/codepage.h"
+#include "platform/codepage/cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +28,15 @@ TEST(CodePage, ConvertsBothWaysExactly) {
         {"empty", "", ""},
     };
     for (const Pair& pair : pairs) {
-        EXPECT_EQ(afx::Cp932ToUtf8(pair.cp932), pair.utf8) << pair.name;
-        EXPECT_EQ(afx::Utf8ToCp932(pair.utf8), pair.cp932) << pair.name;
+        EXPECT_EQ(cp932::ToUtf8(pair.cp932), pair.utf8) << pair.name;
+        EXPECT_EQ(cp932::FromUtf8Lossy(pair.utf8), pair.cp932) << pair.name;
     }
     EXPECT_EQ(std::string("日付"), "\x93\xFA\x95\x74");
 
     // Code page 932 has two codes for some characters; back from Unicode
     // the IBM one is used, as the original system does.
-    EXPECT_EQ(afx::Cp932ToUtf8("\xED\x40"), Utf8(u8"纊"));
-    EXPECT_EQ(afx::Utf8ToCp932(Utf8(u8"纊")), "\xFA\x5C");
+    EXPECT_EQ(cp932::ToUtf8("\xED\x40"), Utf8(u8"纊"));
+    EXPECT_EQ(cp932::FromUtf8Lossy(Utf8(u8"纊")), "\xFA\x5C");
 }
 
 // Bad input never fails the whole text: each bad byte or character is
@@ -54,32 +54,47 @@ TEST(CodePage, ReplacesWhatDoesNotConvert) {
          "C",
          replacement + " C"},
     };
-    for (const Pair& pair : lossy) EXPECT_EQ(afx::Cp932ToUtf8(pair.cp932), pair.utf8) << pair.name;
+    for (const Pair& pair : lossy) EXPECT_EQ(cp932::ToUtf8(pair.cp932), pair.utf8) << pair.name;
 
     // Characters that code page 932 lacks: the euro sign, an emoji.
-    EXPECT_EQ(afx::Utf8ToCp932("a\xE2\x82\xAC"
-                               "b"),
+    EXPECT_EQ(cp932::FromUtf8Lossy("a\xE2\x82\xAC"
+                                   "b"),
               "a?b");
-    EXPECT_EQ(afx::Utf8ToCp932("\xF0\x9F\x98\x80"), "?");
-    EXPECT_EQ(afx::Utf8ToCp932("x\xC3"), "x?");  // cut-off sequence
-    EXPECT_EQ(afx::Utf8ToCp932("\x80y"), "?y");  // stray continuation byte
+    EXPECT_EQ(cp932::FromUtf8Lossy("\xF0\x9F\x98\x80"), "?");
+    EXPECT_EQ(cp932::FromUtf8Lossy("x\xC3"), "x?");  // cut-off sequence
+    EXPECT_EQ(cp932::FromUtf8Lossy("\x80y"), "?y");  // stray continuation byte
 
     // Every byte value, alone and after a lead byte, converts to something.
     for (int first = 0; first < 256; ++first) {
         const std::string one(1, static_cast<char>(first));
-        EXPECT_FALSE(first != 0 && afx::Cp932ToUtf8(one).empty()) << first;
+        EXPECT_FALSE(first != 0 && cp932::ToUtf8(one).empty()) << first;
         for (int second = 0; second < 256; second += 17) {
             const std::string two{static_cast<char>(first), static_cast<char>(second)};
-            afx::Utf8ToCp932(afx::Cp932ToUtf8(two));
+            cp932::FromUtf8Lossy(cp932::ToUtf8(two));
         }
     }
+}
+
+// Where a text must be exact (a path, an expected text), the strict forms
+// fail rather than replace.
+TEST(CodePage, StrictFormsRefuseWhatDoesNotConvert) {
+    std::string out;
+    EXPECT_TRUE(cp932::Available());
+    EXPECT_TRUE(cp932::ToUtf8("\x93\xFA\x95\x74", out));
+    EXPECT_EQ(out, Utf8(u8"日付"));
+    EXPECT_TRUE(cp932::FromUtf8(Utf8(u8"ｼﾘｱﾙ"), out));
+    EXPECT_EQ(out, "\xBC\xD8\xB1\xD9");
+    const char* notCp932[] = {"A\x81", "\xFF", "\x81\x20"};
+    for (const char* text : notCp932) EXPECT_FALSE(cp932::ToUtf8(text, out)) << text;
+    const char* notInCodePage[] = {"\xF0\x9F\x98\x80", "a\xE2\x82\xAC", "x\xC3"};
+    for (const char* text : notInCodePage) EXPECT_FALSE(cp932::FromUtf8(text, out)) << text;
 }
 
 // Long texts cross the converter's internal buffer without losing a byte.
 TEST(CodePage, LongTextSurvivesTheRoundTrip) {
     std::string text;
     for (int i = 0; i < 500; ++i) text += "料金所ﾃｽﾄ,";
-    EXPECT_EQ(afx::Utf8ToCp932(afx::Cp932ToUtf8(text)), text);
+    EXPECT_EQ(cp932::FromUtf8Lossy(cp932::ToUtf8(text)), text);
 }
 
 }  // namespace
