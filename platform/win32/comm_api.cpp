@@ -147,12 +147,6 @@ BOOL SetCommMask(HANDLE file, DWORD eventMask) {
     return win32::OnPort(file, [&](win32::Port& port) { return port.SetMask(eventMask); });
 }
 
-BOOL GetCommMask(HANDLE file, LPDWORD eventMask) {
-    return win32::OnPort(file, [&](win32::Port& port) {
-        return eventMask != nullptr ? port.GetMask(*eventMask) : win32::Fail(ERROR_INVALID_PARAMETER);
-    });
-}
-
 BOOL PurgeComm(HANDLE file, DWORD flags) {
     return win32::OnPort(file, [&](win32::Port& port) { return port.Purge(flags); });
 }

@@ -152,13 +152,6 @@ BOOL Port::SetMask(DWORD mask) {
     return TRUE;
 }
 
-BOOL Port::GetMask(DWORD& mask) {
-    std::lock_guard lock(m_mutex);
-    if (m_closed) return Fail(ERROR_INVALID_HANDLE);
-    mask = m_mask;
-    return TRUE;
-}
-
 BOOL Port::Purge(DWORD flags) {
     if (flags == 0 || (flags & ~kAllPurgeFlags) != 0) return Fail(ERROR_INVALID_PARAMETER);
     std::lock_guard lock(m_mutex);

@@ -35,7 +35,6 @@ public:
     BOOL GetTimeouts(COMMTIMEOUTS& timeouts);
     BOOL SetTimeouts(const COMMTIMEOUTS& timeouts);
     BOOL SetMask(DWORD mask);
-    BOOL GetMask(DWORD& mask);
     BOOL Purge(DWORD flags);
     BOOL ClearError(DWORD* errors, COMSTAT* status);
 

@@ -54,9 +54,7 @@ inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
-inline constexpr DWORD ERROR_BAD_COMMAND = 22;
 inline constexpr DWORD ERROR_WRITE_FAULT = 29;
-inline constexpr DWORD ERROR_READ_FAULT = 30;
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
@@ -81,7 +79,6 @@ void SetLastError(DWORD error);
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 inline constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
-inline constexpr DWORD WAIT_ABANDONED = 0x00000080;
 inline constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
@@ -258,11 +255,7 @@ inline constexpr DWORD DTR_CONTROL_HANDSHAKE = 2;
 inline constexpr DWORD RTS_CONTROL_DISABLE = 0;
 inline constexpr DWORD RTS_CONTROL_ENABLE = 1;
 inline constexpr DWORD RTS_CONTROL_HANDSHAKE = 2;
-inline constexpr DWORD RTS_CONTROL_TOGGLE = 3;
 
-inline constexpr DWORD CBR_110 = 110;
-inline constexpr DWORD CBR_300 = 300;
-inline constexpr DWORD CBR_600 = 600;
 inline constexpr DWORD CBR_1200 = 1200;
 inline constexpr DWORD CBR_2400 = 2400;
 inline constexpr DWORD CBR_4800 = 4800;
@@ -313,8 +306,6 @@ inline constexpr DWORD PCF_XONXOFF = 0x0010;
 inline constexpr DWORD PCF_SETXCHAR = 0x0020;
 inline constexpr DWORD PCF_TOTALTIMEOUTS = 0x0040;
 inline constexpr DWORD PCF_INTTIMEOUTS = 0x0080;
-inline constexpr DWORD PCF_SPECIALCHARS = 0x0100;
-inline constexpr DWORD PCF_16BITMODE = 0x0200;
 
 inline constexpr DWORD SP_PARITY = 0x0001;
 inline constexpr DWORD SP_BAUD = 0x0002;
@@ -334,23 +325,17 @@ inline constexpr DWORD BAUD_1200 = 0x00000040;
 inline constexpr DWORD BAUD_1800 = 0x00000080;
 inline constexpr DWORD BAUD_2400 = 0x00000100;
 inline constexpr DWORD BAUD_4800 = 0x00000200;
-inline constexpr DWORD BAUD_7200 = 0x00000400;
 inline constexpr DWORD BAUD_9600 = 0x00000800;
 inline constexpr DWORD BAUD_14400 = 0x00001000;
 inline constexpr DWORD BAUD_19200 = 0x00002000;
 inline constexpr DWORD BAUD_38400 = 0x00004000;
-inline constexpr DWORD BAUD_56K = 0x00008000;
-inline constexpr DWORD BAUD_128K = 0x00010000;
 inline constexpr DWORD BAUD_115200 = 0x00020000;
 inline constexpr DWORD BAUD_57600 = 0x00040000;
-inline constexpr DWORD BAUD_USER = 0x10000000;
 
 inline constexpr WORD DATABITS_5 = 0x0001;
 inline constexpr WORD DATABITS_6 = 0x0002;
 inline constexpr WORD DATABITS_7 = 0x0004;
 inline constexpr WORD DATABITS_8 = 0x0008;
-inline constexpr WORD DATABITS_16 = 0x0010;
-inline constexpr WORD DATABITS_16X = 0x0020;
 
 inline constexpr WORD STOPBITS_10 = 0x0001;
 inline constexpr WORD STOPBITS_15 = 0x0002;
@@ -397,27 +382,11 @@ struct COMSTAT {
 };
 typedef COMSTAT* LPCOMSTAT;
 
-inline constexpr DWORD CE_RXOVER = 0x0001;
-inline constexpr DWORD CE_OVERRUN = 0x0002;
-inline constexpr DWORD CE_RXPARITY = 0x0004;
-inline constexpr DWORD CE_FRAME = 0x0008;
-inline constexpr DWORD CE_BREAK = 0x0010;
-inline constexpr DWORD CE_TXFULL = 0x0100;
-
 BOOL ClearCommError(HANDLE file, LPDWORD errors, LPCOMSTAT status);
 
 inline constexpr DWORD EV_RXCHAR = 0x0001;
-inline constexpr DWORD EV_RXFLAG = 0x0002;
-inline constexpr DWORD EV_TXEMPTY = 0x0004;
-inline constexpr DWORD EV_CTS = 0x0008;
-inline constexpr DWORD EV_DSR = 0x0010;
-inline constexpr DWORD EV_RLSD = 0x0020;
-inline constexpr DWORD EV_BREAK = 0x0040;
-inline constexpr DWORD EV_ERR = 0x0080;
-inline constexpr DWORD EV_RING = 0x0100;
 
 BOOL SetCommMask(HANDLE file, DWORD eventMask);
-BOOL GetCommMask(HANDLE file, LPDWORD eventMask);
 // Only EV_RXCHAR is reported. It stands while received bytes wait in the
 // input queue, so bytes left unread complete the next wait at once.
 BOOL WaitCommEvent(HANDLE file, LPDWORD eventMask, LPOVERLAPPED overlapped);
