@@ -16,7 +16,8 @@
 
 namespace {
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+// Never a null string: that would be bound as NULL.
+QString Utf8(const std::string& text) { return text.empty() ? QString("") : QString::fromStdString(text); }
 
 // Makes every missing folder of path, readable by its owner only: the
 // ledger is a travel history.
@@ -190,7 +191,7 @@ bool LedgerFile::Add(const std::vector<LedgerRecord>& records, const QString& ve
     QSqlQuery& insert = *m_insert;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const LedgerRecord& r = records[i];
-        insert.bindValue(0, vehicle);
+        insert.bindValue(0, vehicle.isNull() ? QString("") : vehicle);
         insert.bindValue(1, Utf8(r.date));
         insert.bindValue(2, Utf8(r.time));
         insert.bindValue(3, Utf8(r.entryRoute));

@@ -31,9 +31,11 @@ const std::vector<std::vector<const char*>>& Steps() {
     return steps;
 }
 
+// Only a record the file holds already is passed over; OR IGNORE would
+// also drop a record that breaks a NOT NULL rule, without a word.
 const char kInsertRecord[] =
-    "INSERT OR IGNORE INTO records(vehicle, date, time, entry_route, entry_gate, exit_route, exit_gate, fee,"
+    "INSERT INTO records(vehicle, date, time, entry_route, entry_gate, exit_route, exit_gate, fee,"
     " entry_route_name, entry_gate_name, exit_route_name, exit_gate_name, frame, read_at, device)"
-    " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING";
 
 }  // namespace ledger_schema

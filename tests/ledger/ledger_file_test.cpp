@@ -1,6 +1,5 @@
 // The ledger file on a real disk: what it makes, what it refuses, and that
 // a record read again is kept once.
-#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -99,9 +98,3 @@ TEST(LedgerFile, RefusesWhatIsNoLedger) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
