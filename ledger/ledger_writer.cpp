@@ -1,5 +1,8 @@
 #include "ledger/ledger_writer.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -15,8 +18,8 @@ constexpr auto kRetryPause = std::chrono::seconds(1);
 
 }  // namespace
 
-LedgerWriter::LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure)
-    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)) {
+LedgerWriter::LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure, LedgerTellOn tellOn)
+    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)), m_tellOn(tellOn) {
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -37,6 +40,16 @@ void LedgerWriter::Keep(const LedgerRecord& record) {
     m_wake.notify_one();
 }
 
+void LedgerWriter::Tell(const LedgerFailure& failure) const {
+    if (!m_onFailure) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (m_tellOn == LedgerTellOn::MainThread && app != nullptr) {
+        QMetaObject::invokeMethod(app, [handler = m_onFailure, failure] { handler(failure); }, Qt::QueuedConnection);
+    } else {
+        m_onFailure(failure);
+    }
+}
+
 void LedgerWriter::Run() {
     LedgerFile file(QString("ledger-writer-%1").arg(reinterpret_cast<std::uintptr_t>(this)));
     bool told = false;
@@ -46,7 +59,7 @@ void LedgerWriter::Run() {
     if (!file.Open(m_path)) {
         failed = true;
         told = true;
-        if (m_onFailure) m_onFailure(file.Failure());
+        Tell(file.Failure());
     }
     auto retryAt = std::chrono::steady_clock::now();
     std::unique_lock lock(m_mutex);
@@ -67,7 +80,7 @@ void LedgerWriter::Run() {
             // Opened again for the next try: a read-only or full file may
             // have been set right meanwhile.
             file.Close();
-            if (!told && m_onFailure) m_onFailure(file.Failure());
+            if (!told) Tell(file.Failure());
             told = true;
         }
         failed = !written;
@@ -82,9 +95,9 @@ void LedgerWriter::Run() {
 }
 
 std::unique_ptr<LedgerSink> StartLedgerWriter(const std::string& path, const std::string* vehicle,
-                                              LedgerFailureHandler onFailure) {
+                                              LedgerFailureHandler onFailure, LedgerTellOn tellOn) {
     const LedgerSettings settings = ReadLedgerSettings();
     return std::make_unique<LedgerWriter>(path.empty() ? settings.path : QString::fromStdString(path),
                                           vehicle != nullptr ? QString::fromStdString(*vehicle) : settings.vehicle,
-                                          std::move(onFailure));
+                                          std::move(onFailure), tellOn);
 }

@@ -12,7 +12,8 @@
 
 class LedgerWriter : public LedgerSink {
 public:
-    LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure);
+    LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure,
+                 LedgerTellOn tellOn = LedgerTellOn::WriterThread);
     // Writes every record still queued (one last try when the file failed),
     // then ends the thread.
     ~LedgerWriter() override;
@@ -23,10 +24,12 @@ public:
 
 private:
     void Run();
+    void Tell(const LedgerFailure& failure) const;
 
     const QString m_path;
     const QString m_vehicle;
     const LedgerFailureHandler m_onFailure;
+    const LedgerTellOn m_tellOn;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<LedgerRecord> m_queue;
