@@ -49,7 +49,8 @@ const char kColumns[] =
     " entry_gate_name, exit_route_name, exit_gate_name, frame, read_at, device";
 
 QString ErrorText(const QSqlError& error) {
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText().trimmed();
+    // One line: libpq adds hints on lines of their own.
+    return (error.databaseText().isEmpty() ? error.text() : error.databaseText()).simplified();
 }
 
 bool Run(QSqlDatabase& db, const QString& statement, QString& error) {

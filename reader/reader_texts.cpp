@@ -61,6 +61,8 @@ const ReaderTexts kJapanese = {
     {"", "開けません", "書き込みが禁止されています", "空き容量が不足しています", "他のプログラムが使用中です",
      "ファイルが壊れています", "履歴の記録ファイルではありません", "新しい版のプログラムで作成されたファイルです",
      "書き込みに失敗しました"},
+    "フリートのサーバーに %1 件を送りました",
+    "フリートのサーバーに送れません: %1。%2 秒後にもう一度送ります",
 };
 
 const ReaderTexts kEnglish = {
@@ -114,6 +116,8 @@ const ReaderTexts kEnglish = {
     "The ledger cannot be written: %1 (%2); reading goes on",
     {"", "it cannot be opened", "it is read-only", "the disk is full", "another program holds it",
      "it is corrupt", "it is not a ledger", "it was written by a newer version", "writing failed"},
+    "Sent %1 records to the fleet server",
+    "The fleet server cannot be reached: %1; trying again in %2 seconds",
 };
 
 struct StatusGloss {
