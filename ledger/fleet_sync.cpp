@@ -105,7 +105,9 @@ QString ServerConnectOptions(const QString& service) {
     // A service name goes into the connection string: nothing but a name.
     static const QRegularExpression name("^[A-Za-z0-9_.-]+$");
     if (name.match(value).hasMatch()) return "service=" + value;
-    if (value.contains('=')) return value;
+    // A password belongs in ~/.pgpass, never in tollvue.conf.
+    static const QRegularExpression password("(^|\\s)password\\s*=", QRegularExpression::CaseInsensitiveOption);
+    if (value.contains('=') && !password.match(value).hasMatch()) return value;
     return {};
 }
 
@@ -114,7 +116,7 @@ SyncResult SyncLedger(LedgerFile& ledger, const QString& service, const QString&
     const QString options = ServerConnectOptions(service);
     if (options.isEmpty()) {
         result.serverFailed = true;
-        result.error = "[sync] service= is neither a service name nor a connection string";
+        result.error = "[sync] service= is neither a service name nor a connection string without a password";
         return result;
     }
     {

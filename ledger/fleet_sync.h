@@ -18,7 +18,7 @@ struct SyncResult {
 
 // The libpq connection options for a [sync] service= value: a connection
 // string as it is, a bare name as the service of that name. Empty when the
-// value is neither.
+// value is neither, or holds a password.
 QString ServerConnectOptions(const QString& service);
 
 // Sends every record of ledger that is not marked sent to the server named
