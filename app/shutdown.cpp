@@ -14,6 +14,8 @@ void CTollvueDialog::OnDestroy() {
 
     // The monitor uses the port and both handles, so it goes first.
     if (!monitorStopped) StopMonitor();
+    // No record comes after the monitor: what is queued goes to the ledger now.
+    StopLedger();
     if (g_portHandle != nullptr) {
         ClosePort(g_portHandle);
         g_portHandle = nullptr;

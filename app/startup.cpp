@@ -106,6 +106,7 @@ BOOL CTollvueDialog::OnInitDialog() {
     g_portHandle = nullptr;
     if (OpenPort(g_portHandle, portNumber, 9600, 8, 1, 1, 1)) {
         Trace("＊＊＊＊＊＊＊＊アプリケーション起動＊＊＊＊＊＊＊＊", 0, kTraceText);
+        StartLedger();
         StartMonitor();
     } else {
         // The device and the cause on a line of their own, after the text

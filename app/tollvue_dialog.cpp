@@ -25,7 +25,9 @@ void CTollvueDialog::DoDataExchange(CDataExchange* pDX) {
 
 // The monitor thread waits in SendMessage until the record is in the table;
 // the record stays its own.
-LRESULT CTollvueDialog::OnHistoryRecordMessage(WPARAM, LPARAM lParam) {
+LRESULT CTollvueDialog::OnHistoryRecordMessage(WPARAM wParam, LPARAM lParam) {
+    historyFrame = reinterpret_cast<const BYTE*>(wParam);
     AddHistoryRecord(*reinterpret_cast<const HistoryRecord*>(lParam));
+    historyFrame = nullptr;
     return 0;
 }

@@ -2,15 +2,19 @@
 // subsystem folder defines its own member functions.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/resource.h"
 #include "database/route_gate_entry.h"
 #include "history/history_record.h"
+#include "ledger/ledger_sink.h"
 #include "platform/afx/afx.h"
 
-// Carries a decoded record (lParam: const HistoryRecord*) from the monitor
-// thread to the window thread, sent synchronously.
+// Carries a decoded record (lParam: const HistoryRecord*) and its frame
+// (wParam: the 30 bytes, or 0) from the monitor thread to the window
+// thread, sent synchronously.
 inline constexpr UINT WM_HISTORY_RECORD = WM_USER + 1;
 
 class CTollvueDialog : public CDialog {
@@ -44,6 +48,10 @@ public:
 
     // The history table (history/).
     void AddHistoryRecord(const HistoryRecord& record);
+
+    // The ledger, which keeps every new record for good (app/).
+    void StartLedger();
+    void StopLedger();
 
     // The route and toll-gate database (database/).
     int LoadRouteGateDatabase();
@@ -88,4 +96,7 @@ public:
     HANDLE stopEvent = nullptr;
     CWinThread* monitorThread = nullptr;
     HANDLE waitHandles[2] = {nullptr, nullptr};  // stop event, comm-wait event
+    std::unique_ptr<LedgerSink> ledger;
+    std::string ledgerDevice;  // the port's device, as the ledger names it
+    const BYTE* historyFrame = nullptr;  // the frame of the record being added
 };

@@ -28,6 +28,15 @@ void CTollvueDialog::AddHistoryRecord(const HistoryRecord& record) {
             historyList.SetItemText(historyCount, column, texts[static_cast<std::size_t>(column)]);
         }
         ++historyCount;
+
+        if (LedgerSink* sink = CurrentLedgerSink()) {
+            sink->Keep(LedgerRecordFromTable(
+                stored.date.GetString(), stored.time.GetString(), stored.entryRouteNumber.GetString(),
+                stored.entryRouteName.GetString(), stored.entryGateNumber.GetString(),
+                stored.entryGateName.GetString(), stored.exitRouteNumber.GetString(),
+                stored.exitRouteName.GetString(), stored.exitGateNumber.GetString(),
+                stored.exitGateName.GetString(), stored.fee.GetString(), historyFrame, ledgerDevice));
+        }
     }
 
     const CSize size = historyList.ApproximateViewRect(CSize(-1, -1), -1);

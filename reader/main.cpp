@@ -11,10 +11,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 
 #include "database/route_gate_names.h"
 #include "history/file_replace.h"
 #include "history/record_table.h"
+#include "ledger/ledger_sink.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
 #include "reader/progress.h"
@@ -57,14 +60,18 @@ int LoadDatabase(const ReaderOptions& options, const ReaderTexts& texts, Progres
 
 class Reader {
 public:
-    Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table)
+    Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table,
+           LedgerSink* ledger)
         : m_options(options),
           m_texts(texts),
           m_progress(progress),
           m_table(table),
-          m_output(table, progress, texts, options.jsonl, [this] {
-              if (m_options.follow) WriteCsv();
-          }),
+          m_output(
+              table, progress, texts, options.jsonl,
+              [this] {
+                  if (m_options.follow) WriteCsv();
+              },
+              ledger, SerialLine::DevicePath(options.device)),
           m_session(m_line, m_output),
           m_signals([this] { m_line.Stop(); }) {}
 
@@ -196,6 +203,19 @@ int main(int argc, char* argv[]) {
     RouteGateNames names;
     if (const int loaded = LoadDatabase(options, texts, progress, names); loaded != exit_code::kDone) return loaded;
     RecordTable table(names);
-    Reader reader(options, texts, progress, table);
+    // Declared before the reader, so that every queued record is written
+    // when the reader has ended, however it ended.
+    std::unique_ptr<LedgerSink> ledger;
+    if (!options.noLedger) {
+        ledger = StartLedgerWriter(options.ledger, nullptr, [&texts](const LedgerFailure& failure) {
+            const auto cause = static_cast<std::size_t>(failure.problem);
+            QString because = Tr(texts.ledgerCauses[cause < std::size(texts.ledgerCauses) ? cause : 0]);
+            if (!failure.detail.empty()) because += ": " + QString::fromStdString(failure.detail);
+            // One line of its own, from the writer's thread: stdio keeps it whole.
+            std::fprintf(stderr, "tollvue-read: %s\n",
+                         Tr(texts.ledgerFailed).arg(QString::fromStdString(failure.file), because).toUtf8().constData());
+        });
+    }
+    Reader reader(options, texts, progress, table, ledger.get());
     return reader.Run();
 }

@@ -39,7 +39,9 @@ ParseResult ParseReaderOptions(const QCoreApplication& app, const ReaderTexts& t
     const QCommandLineOption quiet({"q", "quiet"}, Tr(texts.quietOption));
     const QCommandLineOption follow({"f", "follow"}, Tr(texts.followOption));
     const QCommandLineOption timeout("timeout", Tr(texts.timeoutOption), Tr(texts.secondsValue));
-    parser.addOptions({port, database, csv, jsonl, quiet, follow, timeout});
+    const QCommandLineOption ledger("ledger", Tr(texts.ledgerOption), Tr(texts.fileValue));
+    const QCommandLineOption noLedger("no-ledger", Tr(texts.noLedgerOption));
+    parser.addOptions({port, database, csv, jsonl, quiet, follow, timeout, ledger, noLedger});
 
     if (!parser.parse(app.arguments())) {
         message = parser.errorText().toStdString();
@@ -75,6 +77,8 @@ ParseResult ParseReaderOptions(const QCoreApplication& app, const ReaderTexts& t
     options.jsonl = parser.isSet(jsonl);
     options.quiet = parser.isSet(quiet);
     options.follow = parser.isSet(follow);
+    options.ledger = parser.value(ledger).toStdString();
+    options.noLedger = parser.isSet(noLedger);
     if (parser.isSet(timeout)) {
         bool ok = false;
         const long seconds = parser.value(timeout).toLong(&ok);

@@ -15,6 +15,8 @@ struct ReaderOptions {
     bool quiet = false;
     bool follow = false;
     long timeoutSeconds = -1;  // below 0: none
+    std::string ledger;        // empty: the one in tollvue.conf
+    bool noLedger = false;
 };
 
 enum class ParseResult {

@@ -5,17 +5,20 @@
 #include <cstdio>
 
 #include "history/record_table.h"
+#include "ledger/ledger_sink.h"
 #include "reader/progress.h"
 #include "reader/reader_texts.h"
 #include "reader/record_json.h"
 
 ReaderOutput::ReaderOutput(RecordTable& table, Progress& progress, const ReaderTexts& texts, bool jsonl,
-                           std::function<void()> onHistoryEnd)
+                           std::function<void()> onHistoryEnd, LedgerSink* ledger, std::string device)
     : m_table(table),
       m_progress(progress),
       m_texts(texts),
       m_jsonl(jsonl),
       m_onHistoryEnd(std::move(onHistoryEnd)),
+      m_ledger(ledger),
+      m_device(std::move(device)),
       m_status(texts.waitingForSetup) {}
 
 void ReaderOutput::OnStatus(StatusText status) {
@@ -27,6 +30,13 @@ void ReaderOutput::OnHistoryFrame(const unsigned char* frame) {
     const bool isNew = m_table.AddHistoryFrame(frame);
     if (isNew) {
         ++m_new;
+        if (m_ledger != nullptr) {
+            const StoredRecord r = m_table.Record(m_table.Count() - 1);
+            m_ledger->Keep(LedgerRecordFromTable(r.date, r.time, r.entryRouteNumber, r.entryRouteName,
+                                                 r.entryGateNumber, r.entryGateName, r.exitRouteNumber,
+                                                 r.exitRouteName, r.exitGateNumber, r.exitGateName, r.fee, frame,
+                                                 m_device));
+        }
         if (m_jsonl) {
             const std::string line = RecordJsonLine(m_table.Record(m_table.Count() - 1));
             std::fprintf(stdout, "%s\n", line.c_str());

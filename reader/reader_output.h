@@ -8,14 +8,16 @@
 
 #include "reader/read_session.h"
 
+class LedgerSink;
 class Progress;
 class RecordTable;
 struct ReaderTexts;
 
 class ReaderOutput : public SessionEvents {
 public:
+    // Each new record also goes to ledger, when there is one, as read from device.
     ReaderOutput(RecordTable& table, Progress& progress, const ReaderTexts& texts, bool jsonl,
-                 std::function<void()> onHistoryEnd);
+                 std::function<void()> onHistoryEnd, LedgerSink* ledger = nullptr, std::string device = {});
 
     void OnStatus(StatusText status) override;
     void OnHistoryFrame(const unsigned char* frame) override;
@@ -32,6 +34,8 @@ private:
     const ReaderTexts& m_texts;
     bool m_jsonl;
     std::function<void()> m_onHistoryEnd;
+    LedgerSink* m_ledger;
+    std::string m_device;
     std::string m_status;
     int m_new = 0;
     int m_earlier = 0;

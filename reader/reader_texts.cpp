@@ -54,6 +54,13 @@ const ReaderTexts kJapanese = {
     "CSV ファイルを書けません: %1 (%2)",
     "書き込みで開けません。フォルダー、権限、通常のファイルかどうかを確認して下さい",
     "書き込みに失敗しました。空き容量を確認して下さい。元のファイルはそのままです",
+
+    "新しい履歴を記録するファイル (既定は tollvue.conf の [ledger] path、なければ ~/.local/share/tollvue/ledger.sqlite3)。",
+    "履歴をファイルに記録しません。",
+    "履歴の記録ファイルに保存できません: %1 (%2)。読み取りは続けます",
+    {"", "開けません", "書き込みが禁止されています", "空き容量が不足しています", "他のプログラムが使用中です",
+     "ファイルが壊れています", "履歴の記録ファイルではありません", "新しい版のプログラムで作成されたファイルです",
+     "書き込みに失敗しました"},
 };
 
 const ReaderTexts kEnglish = {
@@ -100,6 +107,13 @@ const ReaderTexts kEnglish = {
     "The CSV file cannot be written: %1 (%2)",
     "it cannot be opened for writing: check the folder, the permissions and that it is a regular file",
     "writing failed: check the free space; the old file is unchanged",
+
+    "Keep every new record in this ledger file (default: [ledger] path in tollvue.conf, else "
+    "~/.local/share/tollvue/ledger.sqlite3).",
+    "Keep no record in the ledger.",
+    "The ledger cannot be written: %1 (%2); reading goes on",
+    {"", "it cannot be opened", "it is read-only", "the disk is full", "another program holds it",
+     "it is corrupt", "it is not a ledger", "it was written by a newer version", "writing failed"},
 };
 
 struct StatusGloss {

@@ -43,6 +43,11 @@ struct ReaderTexts {
     const char* csvFailed;   // %1 the file, %2 the cause
     const char* csvOpenFailed;
     const char* csvWriteFailed;
+
+    const char* ledgerOption;
+    const char* noLedgerOption;
+    const char* ledgerFailed;  // %1 the file, %2 the cause
+    const char* ledgerCauses[9];  // by LedgerProblem
 };
 
 // Japanese when the locale's language is Japanese, English otherwise.

@@ -83,7 +83,8 @@ UINT CTollvueDialog::MonitorLoop() {
                 SendReply(&reply, 1);
                 if (SessionState == HistoryDataReceived) {
                     const HistoryRecord record = DecodeHistoryFrame(g_receivePath.Frame());
-                    SendMessage(WM_HISTORY_RECORD, 0, reinterpret_cast<LPARAM>(&record));
+                    SendMessage(WM_HISTORY_RECORD, reinterpret_cast<WPARAM>(g_receivePath.Frame()),
+                                reinterpret_cast<LPARAM>(&record));
                 } else if (SessionState == HistoryEndReceived) {
                     AfxMessageBox("履歴終了のコマンドを受信しました\nすべての履歴を取得出来たはずです",
                                   MB_ICONINFORMATION);

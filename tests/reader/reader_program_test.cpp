@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/ledger/ledger_testing.h"
 #include "tests/protocol/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/cp932.h"
@@ -26,6 +27,7 @@
 #include "tools/simunit/report_text.h"
 #include "tools/simunit/session_player.h"
 #include "tools/simunit/session_script.h"
+#include "ledger/ledger_file.h"
 
 namespace {
 
@@ -288,6 +290,110 @@ TEST_F(ReaderTest, FollowServesADeviceThatComesBack) {
     reader.process().Signal(SIGINT);
     EXPECT_EQ(reader.Wait(), 130) << reader.Errors();
     EXPECT_NE(reader.Errors().find("Connected to"), std::string::npos) << reader.Errors();
+}
+
+// The ledger: two reads of overlapping parts of the card keep their union
+// once, each record with its frame bytes and the device it came from.
+TEST_F(ReaderTest, LedgerKeepsTheUnionOfTwoReadsOnce) {
+    const simunit::Card card = SampleCard();
+    ASSERT_GE(card.records.size(), 6u);
+    simunit::Card first = card;
+    first.records.resize(card.records.size() - 2);
+    simunit::Card second = card;
+    second.records.erase(second.records.begin(), second.records.begin() + 3);
+    for (const simunit::Card* part : {&first, &second}) {
+        Unit unit(line.master(), CardScript(*part));
+        Reader reader(folder, {"--port", line.slavePath(), "--ledger", "ledger.sqlite3", "--quiet"});
+        EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
+        EXPECT_TRUE(unit.Finish().Clean());
+        EXPECT_EQ(reader.Errors(), "");
+    }
+    const std::string ledger = folder / "ledger.sqlite3";
+    EXPECT_EQ(ledger_testing::Count(ledger), static_cast<int>(card.records.size()));
+    EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(DISTINCT date || time) FROM records"),
+              std::to_string(card.records.size()));
+    EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(*) FROM records WHERE length(frame) = 27 AND device = '" +
+                                                line.slavePath() + "'"),
+              std::to_string(card.records.size()));
+    EXPECT_EQ(ledger_testing::Value(ledger, "SELECT entry_route_name || ',' || date || ',' || time || ',' || fee"
+                                            " FROM records ORDER BY date, time LIMIT 1"),
+              "東浜自動車道,2026-10-14,07:52:10,1340");
+}
+
+// kill -9 in the middle of a session: every record the reader took more
+// than a second before is in the file, and the file is sound.
+TEST_F(ReaderTest, LedgerKeepsWhatCameBeforeAKill) {
+    const simunit::Card card = SampleCard();
+    std::vector<simunit::ScriptItem> script = CardScript(card);
+    script.resize(3 + 5);  // setup, initialize, card status, five records; no end
+    Unit unit(line.master(), script);
+    Reader reader(folder, {"--port", line.slavePath(), "--ledger", "ledger.sqlite3", "--quiet"});
+    ASSERT_TRUE(unit.Finish().Clean());
+    std::this_thread::sleep_for(1100ms);
+    reader.process().Signal(SIGKILL);
+    EXPECT_EQ(reader.Wait(), 128 + SIGKILL);
+    EXPECT_EQ(ledger_testing::Pragma(folder / "ledger.sqlite3", "integrity_check"), "ok");
+    EXPECT_EQ(ledger_testing::Count(folder / "ledger.sqlite3"), 5);
+}
+
+// A ledger that cannot be written is told in one line; every frame is still
+// answered, every record still reported, and the file is left as it was.
+TEST_F(ReaderTest, LedgerThatCannotBeWrittenIsToldOnce) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        const char* fileSizeLimit;  // ulimit -f, in 512-byte blocks; null: none
+    };
+    // Root writes any file whatever its mode, so a read-only file is
+    // tried as an ordinary user there. A full disk is a file size limit:
+    // the writes fail just as they do on a disk without room.
+    const Case cases[] = {{"read-only file", true, nullptr}, {"full disk", false, "8"}};
+    const simunit::Card card = SampleCard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir place;
+        const std::string ledger = place / "ledger.sqlite3";
+        {
+            LedgerFile file("before");
+            ASSERT_TRUE(file.Open(QString::fromStdString(ledger)));
+            ASSERT_TRUE(file.Add({ledger_testing::Trip("2003-01-29", "14:25:36")}, ""));
+        }
+        const std::string before = ledger_testing::Bytes(ledger);
+        const bool asNobody = c.readOnly && geteuid() == 0;
+        if (c.readOnly) {
+            ASSERT_EQ(chmod(ledger.c_str(), 0444), 0);
+        }
+        if (asNobody) {
+            ASSERT_EQ(chmod(place.path().c_str(), 0755), 0);
+            ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+            ASSERT_EQ(chmod(line.slavePath().c_str(), 0666), 0);
+        }
+        std::vector<std::string> arguments = {"--port", line.slavePath(), "--ledger", ledger, "--jsonl"};
+        std::string program = TOLLVUE_READ;
+        if (c.fileSizeLimit != nullptr) {
+            // Ignored, the limit's signal stays ignored in the program it starts.
+            arguments.insert(arguments.begin(), {"-c", std::string("trap '' XFSZ; ulimit -f ") + c.fileSizeLimit +
+                                                           "; exec \"$0\" \"$@\"", TOLLVUE_READ});
+            program = "/bin/sh";
+        }
+        Unit unit(line.master(), CardScript(card));
+        ChildLaunch launch{program, arguments, folder.path(), {"LANG=C.UTF-8", "LC_ALL", "LANGUAGE"},
+                           folder / "out.txt", folder / "err.txt"};
+        launch.asNobody = asNobody;
+        ChildProcess reader(launch);
+        EXPECT_EQ(reader.Wait(kEndAllowed), 0) << ReadFile(folder / "err.txt");
+        const simunit::RoundReport& report = unit.Finish();
+        EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
+        EXPECT_EQ(Lines(ReadFile(folder / "out.txt")).size(), card.records.size());
+        const std::string errors = ReadFile(folder / "err.txt");
+        const std::size_t told = errors.find("The ledger cannot be written: " + ledger);
+        EXPECT_NE(told, std::string::npos) << errors;
+        EXPECT_EQ(errors.find("The ledger cannot be written", told + 1), std::string::npos) << errors;
+        chmod(ledger.c_str(), 0644);
+        EXPECT_EQ(ledger_testing::Bytes(ledger), before);
+        EXPECT_EQ(ledger_testing::Pragma(ledger, "integrity_check"), "ok");
+        EXPECT_EQ(ledger_testing::Count(ledger), 1);
+    }
 }
 
 }  // namespace

@@ -49,29 +49,31 @@ void WindowSession::PointPort(int number, const std::string& device) {
 
 namespace {
 
-// The port's configuration folder is the session's during start-up only:
-// the toolkit keeps the folder it first sees for its own settings.
-class ScopedConfigHome {
+// The port's configuration folder and the ledger's data folder are the
+// session's during start-up only: the toolkit keeps the folder it first
+// sees for its own settings.
+class ScopedFolder {
 public:
-    explicit ScopedConfigHome(const std::string& folder) {
-        if (const char* value = std::getenv("XDG_CONFIG_HOME")) m_previous = value;
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    ScopedFolder(const char* variable, const std::string& folder) : m_variable(variable) {
+        if (const char* value = std::getenv(variable)) m_previous = value;
+        setenv(variable, folder.c_str(), 1);
     }
-    ~ScopedConfigHome() { Restore(); }
-    ScopedConfigHome(const ScopedConfigHome&) = delete;
-    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+    ~ScopedFolder() { Restore(); }
+    ScopedFolder(const ScopedFolder&) = delete;
+    ScopedFolder& operator=(const ScopedFolder&) = delete;
 
     void Restore() {
         if (m_restored) return;
         m_restored = true;
         if (m_previous) {
-            setenv("XDG_CONFIG_HOME", m_previous->c_str(), 1);
+            setenv(m_variable, m_previous->c_str(), 1);
         } else {
-            unsetenv("XDG_CONFIG_HOME");
+            unsetenv(m_variable);
         }
     }
 
 private:
+    const char* m_variable;
     std::optional<std::string> m_previous;
     bool m_restored = false;
 };
@@ -140,7 +142,8 @@ void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
     CTollvueDialog dialog;
     theTestApp.m_pMainWnd = &dialog;
     if (settings) std::ofstream(m_folder + "/Tollvue.ini", std::ios::binary) << *settings;
-    ScopedConfigHome configHome(m_folder + "/config");
+    ScopedFolder configHome("XDG_CONFIG_HOME", m_folder + "/config");
+    ScopedFolder dataHome("XDG_DATA_HOME", m_folder + "/data");
     m_running = true;
     afxtest::RunLater([this, alive = m_alive] { if (*alive) Poll(); }, kPollMilliseconds);
 
@@ -153,6 +156,7 @@ void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
         }
         m_started = true;
         configHome.Restore();
+        dataHome.Restore();
         body(dialog);
         dialog.EndDialog(IDCANCEL);
     };

@@ -1,5 +1,5 @@
 // Runs the program's main window on the offscreen platform, in a folder of
-// its own as the current directory, with no serial port unless one is
+// its own as the current directory (its ledger in data/tollvue/ there), with no serial port unless one is
 // pointed at a device. Every message box
 // and file dialog that opens is logged and answered from the queues.
 #pragma once
