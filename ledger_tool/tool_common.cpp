@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTranslator>
 
 #include <cstdio>
 
+#include "ledger/ledger_settings.h"
 #include "ledger_tool/exit_codes.h"
 #include "ledger_ui/ledger_exports.h"
 
@@ -30,10 +30,7 @@ void PrintError(const QString& text) {
     std::fprintf(stderr, "tollvue-ledger: %s\n", text.toUtf8().constData());
 }
 
-QString DefaultLedgerPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tollvue/ledger.sqlite3");
-}
+QString LedgerPathFromSettings() { return ReadLedgerSettings().path; }
 
 RecordOptions::RecordOptions()
     : from(QStringLiteral("from"), Say("この日 (YYYY-MM か YYYY-MM-DD) 以降の記録", "records from DATE (YYYY-MM or YYYY-MM-DD)"),
@@ -49,7 +46,7 @@ RecordOptions::RecordOptions()
              QStringLiteral("SERVICE")),
       help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, Say("この説明", "show this help")),
       version(QStringLiteral("version"), Say("版を表示", "show the version")) {
-    ledger.setDescription(ledger.description().arg(DefaultLedgerPath()));
+    ledger.setDescription(ledger.description().arg(LedgerPathFromSettings()));
 }
 
 void RecordOptions::AddTo(QCommandLineParser& parser) const {
@@ -110,7 +107,7 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
     LedgerSource source = parser.isSet(options.source)
                               ? OpenLedgerService(parser.value(options.source), connection)
                               : OpenLedgerFile(parser.isSet(options.ledger) ? parser.value(options.ledger)
-                                                                             : DefaultLedgerPath(),
+                                                                             : LedgerPathFromSettings(),
                                                connection);
     if (!source.ok()) {
         PrintError(LedgerProblemText(source, UserIsJapanese()));

@@ -46,7 +46,7 @@ std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& ar
                                const QString& command, const QString& description, int positionals);
 SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options);
 
-// The ledger to read without --ledger.
-QString DefaultLedgerPath();
+// The ledger to read without --ledger: tollvue.conf's, or the default.
+QString LedgerPathFromSettings();
 
 void PrintError(const QString& text);

@@ -37,7 +37,7 @@ int RunWindow(int argc, char** argv) {
     }
     const QString where = parser.isSet(options.source) ? parser.value(options.source)
                           : parser.isSet(options.ledger) ? parser.value(options.ledger)
-                                                         : DefaultLedgerPath();
+                                                         : LedgerPathFromSettings();
     LedgerWindow window(std::move(selected.rows), where);
     window.show();
     return QApplication::exec();

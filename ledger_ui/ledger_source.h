@@ -5,8 +5,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "ledger/ledger_schema.h"
+
 // The newest layout this program reads.
-inline constexpr int kLedgerSchemaVersion = 1;
+inline constexpr int kLedgerSchemaVersion = ledger_schema::kVersion;
 
 struct LedgerSource {
     enum class Problem { None, Missing, NotALedger, Newer, CannotOpen, NoDriver };
