@@ -79,7 +79,8 @@ QTableView* MakeTable(QAbstractItemModel* model, const QString& name) {
 }
 
 void FillRoads(QStandardItemModel* model, const std::vector<LedgerTotal>& totals, const QString& title) {
-    model->clear();
+    // Rows only: the columns, and how the view sizes them, stay.
+    model->setRowCount(0);
     model->setHorizontalHeaderLabels({title, QStringLiteral("件数"), QStringLiteral("合計")});
     for (const LedgerTotal& total : totals) {
         model->appendRow({TextItem(PlaceText(total.name, total.key)), NumberItem(QString::number(total.count)),
@@ -173,7 +174,8 @@ QWidget* LedgerWindow::MakeRecordsPage() {
     m_records->setSortingEnabled(true);
     m_records->horizontalHeader()->setSortIndicatorShown(true);
     m_records->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_records->horizontalHeader()->setStretchLastSection(true);
+    // The fee stays beside the names, not at the window's far edge.
+    m_records->horizontalHeader()->setStretchLastSection(false);
     layout->addWidget(m_records, 1);
 
     connect(m_from, &QDateEdit::dateChanged, this, [this] { if (!m_settingPeriod) ApplyFilter(); });
@@ -186,7 +188,7 @@ QWidget* LedgerWindow::MakeRecordsPage() {
 QWidget* LedgerWindow::MakeMonthsPage() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    m_monthModel = new QStandardItemModel(this);
+    m_monthModel = new QStandardItemModel(0, 3, this);
     m_months = MakeTable(m_monthModel, QStringLiteral("months"));
     m_months->setMinimumWidth(300);
     connect(m_months, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -204,8 +206,8 @@ QWidget* LedgerWindow::MakeMonthsPage() {
 QWidget* LedgerWindow::MakeRoadsPage() {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
-    m_entryModel = new QStandardItemModel(this);
-    m_exitModel = new QStandardItemModel(this);
+    m_entryModel = new QStandardItemModel(0, 3, this);
+    m_exitModel = new QStandardItemModel(0, 3, this);
     const struct {
         QStandardItemModel* model;
         const char* title;
@@ -291,7 +293,7 @@ void LedgerWindow::Refresh() {
 
 void LedgerWindow::RefreshMonths() {
     const std::vector<LedgerTotal> months = TotalsByMonth(m_model.Shown());
-    m_monthModel->clear();
+    m_monthModel->setRowCount(0);
     m_monthModel->setHorizontalHeaderLabels({QStringLiteral("月"), QStringLiteral("件数"), QStringLiteral("合計")});
     auto* set = new QBarSet(QStringLiteral("合計 (円)"));
     QStringList categories;
