@@ -2,15 +2,36 @@
 // statement CSV or a PDF report.
 #include <QGuiApplication>
 
+#include <cstring>
+#include <memory>
+
 #include "ledger_tool/exit_codes.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_exports.h"
 
+namespace {
+
+// Only the report needs fonts, and so the toolkit's screen side.
+bool WantsPdf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format=pdf") == 0) return true;
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "pdf") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunExport(int argc, char** argv) {
-    // The report is painted without a screen, so cron can run it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (WantsPdf(argc, argv)) {
+        // The report is painted without a screen, so cron can run it.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     LoadToolkitTranslations();
     QCommandLineParser parser;
     const RecordOptions options;
@@ -20,7 +41,7 @@ int RunExport(int argc, char** argv) {
                                     QStringLiteral("tollvue|statement|pdf"));
     parser.addOption(format);
     parser.addPositionalArgument(QStringLiteral("FILE"), Say("書き出すファイル", "the file to write"));
-    if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral("export"),
+    if (const auto code = ParseOrExit(parser, QCoreApplication::arguments(), options, QStringLiteral("export"),
                                       Say("台帳の記録をファイルに書き出します。ファイルは書き終えてから置き換えます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない, "
                                           "4 ファイルを書けない",
