@@ -105,6 +105,9 @@ LedgerWindow::LedgerWindow(LedgerRows rows, const QString& source, QWidget* pare
 
     m_total = new QLabel;
     m_total->setObjectName(QStringLiteral("total"));
+    QFont bold = m_total->font();
+    bold.setBold(true);
+    m_total->setFont(bold);
     statusBar()->addPermanentWidget(m_total);
     MakeActions();
 
@@ -191,6 +194,7 @@ QWidget* LedgerWindow::MakeMonthsPage() {
     m_monthModel = new QStandardItemModel(0, 3, this);
     m_months = MakeTable(m_monthModel, QStringLiteral("months"));
     m_months->setMinimumWidth(300);
+    m_months->horizontalHeader()->setStretchLastSection(true);
     connect(m_months, &QTableView::clicked, this, [this](const QModelIndex& index) {
         ShowMonth(m_monthModel->item(index.row(), 0)->text());
     });
@@ -325,7 +329,8 @@ void LedgerWindow::RefreshMonths() {
     auto* yen = new QValueAxis;
     yen->setLabelFormat(QStringLiteral("%d"));
     yen->setTitleText(QStringLiteral("円"));
-    yen->setRange(0, highest > 0 ? static_cast<qreal>(highest) * 1.15 : 1000.0);
+    yen->setRange(0, highest > 0 ? static_cast<qreal>(highest) * 1.1 : 1000.0);
+    yen->applyNiceNumbers();  // round steps, not a fraction of the highest month
     chart->addAxis(yen, Qt::AlignLeft);
     series->attachAxis(yen);
     QChart* old = m_chart->chart();
