@@ -9,8 +9,7 @@
 
 int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tollvue-ledger"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tollvue 利用台帳"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Tollvue 利用台帳"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.tollvue.ledger"));
     LoadToolkitTranslations();
     app.setWindowIcon(LedgerWindowIcon());
