@@ -110,7 +110,8 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
                                                                              : LedgerPathFromSettings(),
                                                connection);
     if (!source.ok()) {
-        PrintError(LedgerProblemText(source, UserIsJapanese()));
+        selected.problem = LedgerProblemText(source, UserIsJapanese());
+        PrintError(selected.problem);
         selected.exitCode = ledger_exit::kLedger;
         return selected;
     }
@@ -121,7 +122,8 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
     source.database = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection);
     if (!selected.rows.error.isEmpty()) {
-        PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(selected.rows.error));
+        selected.problem = Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(selected.rows.error);
+        PrintError(selected.problem);
         selected.exitCode = ledger_exit::kLedger;
         return selected;
     }

@@ -37,6 +37,7 @@ struct SelectedRecords {
     ShownRows shown;
     ReportHeading heading;
     int exitCode = 0;
+    QString problem;  // what was printed when exitCode is set
 };
 
 // Parses the command line; an exit code when the program should end here

@@ -29,9 +29,8 @@ int RunWindow(int argc, char** argv) {
     }
     SelectedRecords selected = SelectRecords(parser, options);
     if (selected.exitCode != 0) {
-        QMessageBox::critical(nullptr, QStringLiteral("Tollvue 利用台帳"),
-                              Say("台帳を開けませんでした。詳しくは端末の表示を見てください。",
-                                  "The ledger could not be opened; the terminal says why."));
+        // Started from the menu there is no terminal to read the reason on.
+        QMessageBox::critical(nullptr, QStringLiteral("Tollvue 利用台帳"), selected.problem);
         return selected.exitCode;
     }
     const QString where = parser.isSet(options.source) ? parser.value(options.source)

@@ -1,4 +1,6 @@
 // The report for a claim, painted on a PDF writer or a printer.
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -34,15 +36,31 @@ QFont ReportFont(double pixels, bool bold = false) {
 
 QString Place(const QString& route, const QString& gate) { return route + QLatin1Char(' ') + gate; }
 
-void PaintCells(QPainter& painter, double top, const QString (&texts)[6]) {
+// With one vehicle, named in the heading, its column gives way to the places.
+double ColumnWidth(int column, bool vehicles) {
+    if (vehicles) return kColumns[column].width;
+    if (column == 5) return 0;
+    return kColumns[column].width + (column == 2 || column == 3 ? kColumns[5].width / 2 : 0);
+}
+
+void PaintCells(QPainter& painter, double top, const QString (&texts)[6], bool vehicles) {
     double left = kMargin;
     const QFontMetricsF metrics(painter.font());
     for (int i = 0; i < 6; ++i) {
-        const QRectF cell(left + 2, top, kColumns[i].width - 4, kRowHeight);
+        const double width = ColumnWidth(i, vehicles);
+        if (width <= 0) continue;
+        const QRectF cell(left + 2, top, width - 4, kRowHeight);
         const QString text = metrics.elidedText(texts[i], Qt::ElideRight, cell.width());
         painter.drawText(cell, static_cast<int>(Qt::AlignVCenter | (kColumns[i].right ? Qt::AlignRight : Qt::AlignLeft)), text);
-        left += kColumns[i].width;
+        left += width;
     }
+}
+
+// The one vehicle of the records, or the one asked for, or every vehicle.
+QString VehicleText(const ReportHeading& heading, const ShownRows& rows, bool vehicles) {
+    if (!heading.vehicle.isEmpty()) return heading.vehicle;
+    if (!vehicles && !rows.empty() && !rows.front()->vehicle.isEmpty()) return rows.front()->vehicle;
+    return QStringLiteral("すべて");
 }
 
 }  // namespace
@@ -66,6 +84,8 @@ bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportH
         return w;
     }();
     const LedgerTotal total = GrandTotal(rows);
+    const bool vehicles = std::any_of(rows.begin(), rows.end(),
+                                      [&](const LedgerRow* row) { return row->vehicle != rows.front()->vehicle; });
     const int pages = ReportPageCount(rows.size());
 
     for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
@@ -80,14 +100,13 @@ bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportH
                          QStringLiteral("期間: %1").arg(heading.period));
         top += 16;
         painter.drawText(QRectF(kMargin, top, tableWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("車両: %1")
-                             .arg(heading.vehicle.isEmpty() ? QStringLiteral("すべて") : heading.vehicle));
+                         QStringLiteral("車両: %1").arg(VehicleText(heading, rows, vehicles)));
         top += 24;
 
         painter.setFont(ReportFont(kBodyPixels, true));
         QString titles[6];
         for (int i = 0; i < 6; ++i) titles[i] = QString::fromUtf8(kColumns[i].title);
-        PaintCells(painter, top, titles);
+        PaintCells(painter, top, titles, vehicles);
         top += kRowHeight;
         painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
 
@@ -105,7 +124,7 @@ bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportH
                 FormatYen(row.fee),
                 row.vehicle,
             };
-            PaintCells(painter, top, cells);
+            PaintCells(painter, top, cells, vehicles);
             top += kRowHeight;
         }
         if (pageIndex + 1 == pages) {
