@@ -32,8 +32,8 @@ const char* CauseText(LedgerProblem problem) {
     return "ファイルの書き込みに失敗しました";
 }
 
-// On the writer's thread; the box shows on the window thread while the
-// writer waits, and the session goes on meanwhile. The writer tells once.
+// On the window thread, from its event loop: no other thread waits on the
+// box, so the session goes on behind it. The writer tells once.
 void TellLedgerFailure(const LedgerFailure& failure) {
     std::string detail = cp932::FromUtf8Lossy(failure.detail);
     if (!detail.empty()) detail = "(" + detail + ")";
@@ -49,7 +49,7 @@ void CTollvueDialog::StartLedger() {
     CString port;
     port.Format("COM%d", portNumber);
     ledgerDevice = SerialLine::DevicePath(port.GetString());
-    ledger = StartLedgerWriter("", nullptr, TellLedgerFailure);
+    ledger = StartLedgerWriter("", nullptr, TellLedgerFailure, LedgerTellOn::MainThread);
     SetLedgerSink(ledger.get());
 }
 

@@ -68,13 +68,18 @@ struct LedgerFailure {
     std::string detail;  // the database's own words, UTF-8; may be empty
 };
 
-// Called on the writer's thread, at every failure; the front end tells
-// the user once.
+// Called at the first failure of a run, so the front end tells the user once.
 using LedgerFailureHandler = std::function<void(const LedgerFailure&)>;
+
+// Where the handler runs: on the writer's thread, or queued to the
+// application's main thread, for a front end whose event loop runs there
+// (a box shown from there keeps no other thread waiting).
+enum class LedgerTellOn { WriterThread, MainThread };
 
 // Opens the ledger on a thread of its own and keeps what it is given.
 // An empty path means the one in tollvue.conf (or the default); vehicle
 // null means the one in tollvue.conf. Destroying the sink writes every
 // record still queued first.
 std::unique_ptr<LedgerSink> StartLedgerWriter(const std::string& path, const std::string* vehicle,
-                                              LedgerFailureHandler onFailure);
+                                              LedgerFailureHandler onFailure,
+                                              LedgerTellOn tellOn = LedgerTellOn::WriterThread);

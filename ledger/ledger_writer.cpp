@@ -1,9 +1,14 @@
 #include "ledger/ledger_writer.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 
@@ -12,11 +17,15 @@ namespace {
 // A file that failed is tried again with the next record, but not more
 // often than this.
 constexpr auto kRetryPause = std::chrono::seconds(1);
+// A sync that failed is tried again after this, then after twice as long
+// each time, up to the longest.
+constexpr auto kFirstSyncPause = std::chrono::seconds(5);
+constexpr auto kLongestSyncPause = std::chrono::seconds(300);
 
 }  // namespace
 
-LedgerWriter::LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure)
-    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)) {
+LedgerWriter::LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure, LedgerTellOn tellOn)
+    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)), m_tellOn(tellOn) {
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -37,7 +46,34 @@ void LedgerWriter::Keep(const LedgerRecord& record) {
     m_wake.notify_one();
 }
 
+void LedgerWriter::Tell(const LedgerFailure& failure) const {
+    if (!m_onFailure) return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (m_tellOn == LedgerTellOn::MainThread && app != nullptr) {
+        QMetaObject::invokeMethod(app, [handler = m_onFailure, failure] { handler(failure); }, Qt::QueuedConnection);
+    } else {
+        m_onFailure(failure);
+    }
+}
+
+void LedgerWriter::SetFleetServer(QString service, std::function<void(const SyncResult&, int)> onSync) {
+    const std::lock_guard lock(m_mutex);
+    m_service = std::move(service);
+    m_onSync = std::move(onSync);
+}
+
+void LedgerWriter::RequestSync() {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_service.isEmpty()) return;
+        m_syncWanted = true;
+        m_syncAt = std::chrono::steady_clock::now();
+    }
+    m_wake.notify_one();
+}
+
 void LedgerWriter::Run() {
+    using Clock = std::chrono::steady_clock;
     LedgerFile file(QString("ledger-writer-%1").arg(reinterpret_cast<std::uintptr_t>(this)));
     bool told = false;
     bool failed = false;
@@ -46,45 +82,83 @@ void LedgerWriter::Run() {
     if (!file.Open(m_path)) {
         failed = true;
         told = true;
-        if (m_onFailure) m_onFailure(file.Failure());
+        Tell(file.Failure());
     }
-    auto retryAt = std::chrono::steady_clock::now();
+    auto retryAt = Clock::now();
+    auto syncPause = kFirstSyncPause;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        if (failed && !m_stopping) {
-            m_wake.wait_until(lock, retryAt, [this] { return m_stopping; });
-            if (!m_stopping && std::chrono::steady_clock::now() < retryAt) continue;
+        const auto now = Clock::now();
+        // At the end, one last try of what is queued, even after a failure.
+        const bool writeDue = !m_queue.empty() && (!failed || now >= retryAt || m_stopping);
+        const bool syncDue = m_syncWanted && now >= m_syncAt && !m_stopping;
+        if (!writeDue && !syncDue) {
+            if (m_stopping) break;
+            auto until = Clock::time_point::max();
+            if (!m_queue.empty()) until = retryAt;
+            if (m_syncWanted && m_syncAt < until) until = m_syncAt;
+            if (until == Clock::time_point::max()) {
+                m_wake.wait(lock);
+            } else {
+                m_wake.wait_until(lock, until);
+            }
+            continue;
         }
-        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-        if (m_queue.empty()) break;
-        const bool last = m_stopping;
-        std::vector<LedgerRecord> batch(std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
-        m_queue.clear();
+
+        if (writeDue) {
+            const bool last = m_stopping;
+            std::vector<LedgerRecord> batch(std::make_move_iterator(m_queue.begin()),
+                                            std::make_move_iterator(m_queue.end()));
+            m_queue.clear();
+            lock.unlock();
+            const bool written = (file.IsOpen() || file.Open(m_path)) && file.Add(batch, m_vehicle);
+            if (!written) {
+                // Opened again for the next try: a read-only or full file may
+                // have been set right meanwhile.
+                file.Close();
+                if (!told) Tell(file.Failure());
+                told = true;
+            }
+            failed = !written;
+            retryAt = Clock::now() + kRetryPause;
+            lock.lock();
+            if (!written) {
+                if (last) break;  // the one last try at the end has failed
+                m_queue.insert(m_queue.begin(), std::make_move_iterator(batch.begin()),
+                               std::make_move_iterator(batch.end()));
+            }
+            continue;
+        }
+
+        // Every record queued before the request is in the file by now.
+        m_syncWanted = false;
         lock.unlock();
-
-        const bool written = (file.IsOpen() || file.Open(m_path)) && file.Add(batch, m_vehicle);
-        if (!written) {
-            // Opened again for the next try: a read-only or full file may
-            // have been set right meanwhile.
-            file.Close();
-            if (!told && m_onFailure) m_onFailure(file.Failure());
-            told = true;
+        SyncResult result;
+        if (file.IsOpen() || file.Open(m_path)) {
+            result = SyncLedger(file, m_service, QString("ledger-sync-%1").arg(reinterpret_cast<std::uintptr_t>(this)));
+        } else {
+            result.ledgerFailed = true;
+            result.error = QString::fromStdString(file.Failure().detail);
         }
-        failed = !written;
-        retryAt = std::chrono::steady_clock::now() + kRetryPause;
-
+        const bool synced = !result.ledgerFailed && !result.serverFailed;
+        const int retrySeconds = synced ? 0 : static_cast<int>(syncPause.count());
+        if (m_onSync) m_onSync(result, retrySeconds);
         lock.lock();
-        if (!written) {
-            if (last) break;  // the one last try at the end has failed
-            m_queue.insert(m_queue.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        if (synced) {
+            syncPause = kFirstSyncPause;
+        } else if (!m_syncWanted) {
+            // The server may be away for long: wait longer each time.
+            m_syncWanted = true;
+            m_syncAt = Clock::now() + syncPause;
+            syncPause = std::min(syncPause * 2, kLongestSyncPause);
         }
     }
 }
 
 std::unique_ptr<LedgerSink> StartLedgerWriter(const std::string& path, const std::string* vehicle,
-                                              LedgerFailureHandler onFailure) {
+                                              LedgerFailureHandler onFailure, LedgerTellOn tellOn) {
     const LedgerSettings settings = ReadLedgerSettings();
     return std::make_unique<LedgerWriter>(path.empty() ? settings.path : QString::fromStdString(path),
                                           vehicle != nullptr ? QString::fromStdString(*vehicle) : settings.vehicle,
-                                          std::move(onFailure));
+                                          std::move(onFailure), tellOn);
 }

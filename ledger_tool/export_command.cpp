@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "ledger_tool/exit_codes.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_exports.h"
@@ -44,10 +43,10 @@ int RunExport(int argc, char** argv) {
     if (const auto code = ParseOrExit(parser, QCoreApplication::arguments(), options, QStringLiteral("export"),
                                       Say("台帳の記録をファイルに書き出します。ファイルは書き終えてから置き換えます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない, "
-                                          "4 ファイルを書けない",
+                                          "5 ファイルを書けない",
                                           "Writes the ledger's records to FILE, replacing it only once the new one is whole.\n"
                                           "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or "
-                                          "read, 4 FILE cannot be written"),
+                                          "read, 5 FILE cannot be written"),
                                       1)) {
         return *code;
     }

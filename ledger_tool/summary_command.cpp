@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "ledger_tool/exit_codes.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_summary.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "ledger/ledger_settings.h"
-#include "ledger_tool/exit_codes.h"
+#include "ledger_tool/ledger_commands.h"
 #include "ledger_ui/ledger_exports.h"
 
 bool UserIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "ledger_tool/exit_codes.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_window.h"

@@ -17,7 +17,8 @@
 #include "database/route_gate_names.h"
 #include "history/file_replace.h"
 #include "history/record_table.h"
-#include "ledger/ledger_sink.h"
+#include "ledger/ledger_settings.h"
+#include "ledger/ledger_writer.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
 #include "reader/progress.h"
@@ -61,15 +62,17 @@ int LoadDatabase(const ReaderOptions& options, const ReaderTexts& texts, Progres
 class Reader {
 public:
     Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table,
-           LedgerSink* ledger)
+           LedgerWriter* ledger)
         : m_options(options),
           m_texts(texts),
           m_progress(progress),
           m_table(table),
           m_output(
               table, progress, texts, options.jsonl,
-              [this] {
-                  if (m_options.follow) WriteCsv();
+              [this, ledger] {
+                  if (!m_options.follow) return;
+                  WriteCsv();
+                  if (ledger != nullptr) ledger->RequestSync();
               },
               ledger, SerialLine::DevicePath(options.device)),
           m_session(m_line, m_output),
@@ -205,9 +208,11 @@ int main(int argc, char* argv[]) {
     RecordTable table(names);
     // Declared before the reader, so that every queued record is written
     // when the reader has ended, however it ended.
-    std::unique_ptr<LedgerSink> ledger;
+    std::unique_ptr<LedgerWriter> ledger;
     if (!options.noLedger) {
-        ledger = StartLedgerWriter(options.ledger, nullptr, [&texts](const LedgerFailure& failure) {
+        const LedgerSettings settings = ReadLedgerSettings();
+        const QString path = options.ledger.empty() ? settings.path : QString::fromStdString(options.ledger);
+        ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, [&texts](const LedgerFailure& failure) {
             const auto cause = static_cast<std::size_t>(failure.problem);
             QString because = Tr(texts.ledgerCauses[cause < std::size(texts.ledgerCauses) ? cause : 0]);
             if (!failure.detail.empty()) because += ": " + QString::fromStdString(failure.detail);
@@ -215,6 +220,16 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "tollvue-read: %s\n",
                          Tr(texts.ledgerFailed).arg(QString::fromStdString(failure.file), because).toUtf8().constData());
         });
+        // Following, each history end also sends the ledger to the fleet
+        // server, from the writer's thread: the line is never kept waiting.
+        if (options.follow && !settings.service.isEmpty()) {
+            ledger->SetFleetServer(settings.service, [&texts](const SyncResult& result, int retrySeconds) {
+                const QString line = retrySeconds == 0
+                                         ? Tr(texts.syncDone).arg(result.sent)
+                                         : Tr(texts.syncFailed).arg(result.error).arg(retrySeconds);
+                std::fprintf(stderr, "tollvue-read: %s\n", line.toUtf8().constData());
+            });
+        }
     }
     Reader reader(options, texts, progress, table, ledger.get());
     return reader.Run();

@@ -14,7 +14,8 @@ const ReaderTexts kJapanese = {
     "ETC 車載器 EP-421 の利用履歴をウインドウなしで読み取ります。車載器が送るフレームにすべて応答し、"
     "新しい履歴を一度ずつ CSV ファイルや JSON 行に書き出します。\n"
     "\n"
-    "ファイル: ./Tollvue.ini (ポート番号、読むだけ)、./etcdatabase.csv (路線と料金所の名前)。\n"
+    "ファイル: ./Tollvue.ini (ポート番号、読むだけ)、./etcdatabase.csv (路線と料金所の名前)、\n"
+    "~/.local/share/tollvue/ledger.sqlite3 (新しい履歴をすべて記録)、~/.config/tollvue/tollvue.conf。\n"
     "COMn は ~/.config/tollvue/ports/comN のリンク先のデバイス、なければ /dev/ttyS{n-1} です。\n"
     "\n"
     "終了コード: 0 履歴終了まで読み取った、2 コマンドラインの誤り、3 ポートを開けない・切断された、\n"
@@ -61,13 +62,16 @@ const ReaderTexts kJapanese = {
     {"", "開けません", "書き込みが禁止されています", "空き容量が不足しています", "他のプログラムが使用中です",
      "ファイルが壊れています", "履歴の記録ファイルではありません", "新しい版のプログラムで作成されたファイルです",
      "書き込みに失敗しました"},
+    "フリートのサーバーに %1 件を送りました",
+    "フリートのサーバーに送れません: %1。%2 秒後にもう一度送ります",
 };
 
 const ReaderTexts kEnglish = {
     "Reads the toll history of an ETC on-board unit EP-421 without a window: answers every frame the unit "
     "sends and writes each new record once, to a CSV file or as JSON lines.\n"
     "\n"
-    "Files: ./Tollvue.ini (the port number, only read), ./etcdatabase.csv (road and toll-gate names).\n"
+    "Files: ./Tollvue.ini (the port number, only read), ./etcdatabase.csv (road and toll-gate names),\n"
+    "~/.local/share/tollvue/ledger.sqlite3 (every new record is kept), ~/.config/tollvue/tollvue.conf.\n"
     "COMn is the device that ~/.config/tollvue/ports/comN links to, otherwise /dev/ttyS{n-1}.\n"
     "\n"
     "Exit codes: 0 read up to the history end, 2 wrong command line, 3 the port cannot be opened or went "
@@ -114,6 +118,8 @@ const ReaderTexts kEnglish = {
     "The ledger cannot be written: %1 (%2); reading goes on",
     {"", "it cannot be opened", "it is read-only", "the disk is full", "another program holds it",
      "it is corrupt", "it is not a ledger", "it was written by a newer version", "writing failed"},
+    "Sent %1 records to the fleet server",
+    "The fleet server cannot be reached: %1; trying again in %2 seconds",
 };
 
 struct StatusGloss {

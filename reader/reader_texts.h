@@ -48,6 +48,8 @@ struct ReaderTexts {
     const char* noLedgerOption;
     const char* ledgerFailed;  // %1 the file, %2 the cause
     const char* ledgerCauses[9];  // by LedgerProblem
+    const char* syncDone;    // %1 records sent
+    const char* syncFailed;  // %1 the cause, %2 seconds to the next try
 };
 
 // Japanese when the locale's language is Japanese, English otherwise.

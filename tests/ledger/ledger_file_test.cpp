@@ -1,5 +1,6 @@
 // The ledger file on a real disk: what it makes, what it refuses, and that
 // a record read again is kept once.
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,7 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
+#include "ledger/ledger_settings.h"
 #include "ledger/ledger_sink.h"
 #include "tests/ledger/ledger_testing.h"
 #include "tests/support/temp_dir.h"
@@ -95,6 +98,32 @@ TEST(LedgerFile, RefusesWhatIsNoLedger) {
         EXPECT_EQ(ledger_testing::Bytes(path), before);
         EXPECT_FALSE(std::ifstream(path + "-wal").good());
     }
+}
+
+// tollvue.conf as users write it: UTF-8, values with commas, a relative
+// home; and the server setting never carries a password through.
+TEST(LedgerSettings, ReadAsWritten) {
+    TempDir dir;
+    std::ofstream(dir / "tollvue.conf") << "[ledger]\npath=~/toll/ledger.sqlite3\nvehicle=品川300あ1234\n"
+                                           "[sync]\nservice=host=fleet.example.org dbname=a,b\n";
+    const LedgerSettings settings = ReadLedgerSettings(QString::fromStdString(dir / "tollvue.conf"));
+    EXPECT_EQ(settings.path.toStdString(), QDir::homePath().toStdString() + "/toll/ledger.sqlite3");
+    EXPECT_EQ(settings.vehicle.toStdString(), "品川300あ1234");
+    EXPECT_EQ(settings.service.toStdString(), "host=fleet.example.org dbname=a,b");
+
+    const struct {
+        const char* service;
+        const char* options;
+    } cases[] = {
+        {"fleet", "service=fleet"},
+        {"host=/run/pg dbname=fleet", "host=/run/pg dbname=fleet"},
+        {"fleet sslmode=disable", "fleet sslmode=disable"},
+        {"host=db password=secret", ""},
+        {"host=db PASSWORD = secret", ""},
+        {"fleet; drop", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ServerConnectOptions(c.service).toStdString(), c.options) << c.service;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const QString kSamples = QStringLiteral(TOLLVUE_SAMPLES_DIR);
 
 QCoreApplication& App() {
     static int argc = 1;
-    static char name[] = "ledger_model_test";
+    static char name[] = "ledger_view_model_test";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     return app;

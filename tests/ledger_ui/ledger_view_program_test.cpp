@@ -23,7 +23,7 @@ class LedgerProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int argc = 1;
-        static char name[] = "ledger_program_test";
+        static char name[] = "ledger_view_program_test";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
         ASSERT_TRUE(dir.ok());
@@ -105,7 +105,7 @@ TEST_F(LedgerProgramTest, ExitCodesForEachFailure) {
         {{QStringLiteral("summary"), QStringLiteral("--ledger"), root}, 3},
         {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"), QStringLiteral("--ledger"), sample,
           root + QStringLiteral("/no/such/folder/out.csv")},
-         4},
+         5},
         {{QStringLiteral("summary"), QStringLiteral("--help")}, 0},
     };
     for (const auto& c : kCases) {

@@ -27,7 +27,7 @@ namespace {
 
 QApplication& App() {
     static int argc = 1;
-    static char name[] = "ledger_window_test";
+    static char name[] = "ledger_view_window_test";
     static char* argv[] = {name, nullptr};
     // Kept to the end of the process: destroyed among the static objects it
     // would outlive the toolkit's own.
