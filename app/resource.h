@@ -2,8 +2,10 @@
 #pragma once
 
 #define IDM_ABOUTBOX 0x0010
+#define IDM_LEDGER 0x0020
 #define IDD_ABOUTBOX 100
 #define IDS_ABOUTBOX 101
+#define IDS_LEDGER 103
 #define IDD_TOLLVUE_DIALOG 102
 #define IDR_MAINFRAME 128
 

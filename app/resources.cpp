@@ -32,6 +32,7 @@ constexpr AFX_DLGTEMPLATE kDialogs[] = {
 
 constexpr AFX_STRING_RESOURCE kStrings[] = {
     {IDS_ABOUTBOX, "Tollvue のﾊﾞｰｼﾞｮﾝ情報(&A)..."},
+    {IDS_LEDGER, "利用台帳(&L)..."},
     {AFX_IDS_USAGE,
      "使い方: Tollvue [--help | --version]\n"
      "ETC 車載器 EP-421 からカードの利用履歴をシリアルポートで読み、一覧にして CSV に保存します。\n"

@@ -37,8 +37,11 @@ BOOL CTollvueDialog::OnInitDialog() {
     if (CMenu* systemMenu = GetSystemMenu(FALSE); systemMenu != nullptr) {
         CString aboutText;
         aboutText.LoadString(IDS_ABOUTBOX);
+        CString ledgerText;
+        ledgerText.LoadString(IDS_LEDGER);
         if (!aboutText.IsEmpty()) {
             systemMenu->AppendMenu(MF_SEPARATOR);
+            if (!ledgerText.IsEmpty()) systemMenu->AppendMenu(MF_STRING, IDM_LEDGER, ledgerText);
             systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
         }
     }

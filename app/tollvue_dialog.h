@@ -63,6 +63,7 @@ protected:
     void OnOK() override;
 
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    void StartLedgerWindow();
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

@@ -1,15 +1,34 @@
-// The main window's own messages: the about item, the minimised picture,
+// The main window's own messages: the ledger and about items, the minimised picture,
 // the window colour.
 #include "app/about_dialog.h"
 #include "app/tollvue_dialog.h"
+
+#include <string>
 
 void CTollvueDialog::OnSysCommand(UINT nID, LPARAM lParam) {
     // The system keeps the low four bits for itself.
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDialog about;
         about.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_LEDGER) {
+        StartLedgerWindow();
     } else {
         CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+// The ledger window is its own program, beside this program's file.
+void CTollvueDialog::StartLedgerWindow() {
+    char self[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    if (length == 0 || length >= sizeof self - 1) return;
+    // '/' is never the second byte of a double-byte character.
+    const std::string path(self, length);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string program = "\"" + path.substr(0, slash + 1) + "tollvue-ledger\"";
+    if (WinExec(program.c_str(), SW_SHOWNORMAL) <= 31) {
+        AfxMessageBox("利用台帳を開けませんでした (tollvue-ledger が見つかりません)", MB_ICONEXCLAMATION | MB_OK);
     }
 }
 

@@ -42,3 +42,24 @@ StoredRecord RecordTable::Record(int index) const {
 }
 
 std::string RecordTable::CsvFile() const { return HistoryCsvFile(m_records, Count()); }
+
+std::string StoredRecordsCsvFile(const std::vector<StoredRecord>& records) {
+    std::vector<HistoryRecord> kept;
+    kept.reserve(records.size());
+    for (const StoredRecord& r : records) {
+        HistoryRecord h;
+        h.date = r.date.c_str();
+        h.time = r.time.c_str();
+        h.entryRouteNumber = r.entryRouteNumber.c_str();
+        h.entryRouteName = r.entryRouteName.c_str();
+        h.entryGateNumber = r.entryGateNumber.c_str();
+        h.entryGateName = r.entryGateName.c_str();
+        h.exitRouteNumber = r.exitRouteNumber.c_str();
+        h.exitRouteName = r.exitRouteName.c_str();
+        h.exitGateNumber = r.exitGateNumber.c_str();
+        h.exitGateName = r.exitGateName.c_str();
+        h.fee = r.fee.c_str();
+        kept.push_back(h);
+    }
+    return HistoryCsvFile(kept, static_cast<int>(kept.size()));
+}

@@ -25,6 +25,11 @@ struct StoredRecord {
     std::string fee;
 };
 
+// The bytes that Save writes for these records, in this order, for a front
+// end that keeps records elsewhere (the ledger). Names as in the list: code
+// page 932, and empty exit fields when the entry equals the exit.
+std::string StoredRecordsCsvFile(const std::vector<StoredRecord>& records);
+
 class RecordTable {
 public:
     // Names come from names, which must outlive the table.

@@ -1,19 +1,25 @@
-// The subcommands of tollvue-ledger, each in a file of its own. Each gets
-// the application (for its arguments after the subcommand's name) and
-// returns the exit code.
+// The subcommands of tollvue-ledger, each in a file of its own, and the
+// exit codes they share; the same list is in --help and the README.
 #pragma once
 
 #include <QStringList>
 
-// Exit codes shared by the subcommands; the same list is in --help and the README.
 namespace ledger_exit {
 inline constexpr int kDone = 0;
 inline constexpr int kPartly = 1;   // import: lines rejected or files refused; sync: records left to send
 inline constexpr int kUsage = 2;
-inline constexpr int kLedger = 3;   // the ledger cannot be opened or written
+inline constexpr int kLedger = 3;   // the ledger cannot be opened, read or written
 inline constexpr int kServer = 4;   // sync: the server cannot be reached or refused the records
+inline constexpr int kOutput = 5;   // export, summary: the output cannot be written
 }  // namespace ledger_exit
 
-// arguments: the program's name, then what follows the subcommand's name.
+// Run with the application main() made; arguments: the program's name, then
+// what follows the subcommand's name.
 int RunImportCommand(const QStringList& arguments);
 int RunSyncCommand(const QStringList& arguments);
+
+// These make the application they need (widgets, a screen-less painter, or
+// none) from argv: argv[0] the program, then the subcommand's arguments.
+int RunWindow(int argc, char** argv);   // no subcommand
+int RunSummary(int argc, char** argv);  // summary
+int RunExport(int argc, char** argv);   // export

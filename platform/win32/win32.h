@@ -32,6 +32,7 @@ typedef const char* LPCSTR;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
 typedef void* HANDLE;
+typedef void* HMODULE;
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
@@ -165,6 +166,16 @@ BOOL ReplaceAnsiFile(LPCSTR fileName, LPCVOID bytes, SIZE_T size);
 // GetCurrentDirectoryA does: the characters stored without the terminator,
 // or the size needed with it when the buffer is too small.
 DWORD GetAnsiPathFromSystemA(LPCSTR systemPath, LPSTR buffer, DWORD bufferLength);
+
+// ---- Processes -------------------------------------------------------------
+
+// The path of the program's own file; module must be null (this program).
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// Starts the program the command line names (a path, in double quotes when
+// it holds spaces; no arguments) without waiting for it. Above 31 when it
+// started; ERROR_FILE_NOT_FOUND when no such program may be run.
+UINT WinExec(LPCSTR cmdLine, UINT cmdShow);
+inline constexpr UINT SW_SHOWNORMAL = 1;
 
 // ---- Profile (INI) files ---------------------------------------------------
 

@@ -186,16 +186,19 @@ const EndingCase kEndingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndingTest, testing::ValuesIn(kEndingCases), CaseName());
 
-// The system menu ends with a separator and the about item.
-TEST_F(MainWindowTest, SystemMenuEndsWithTheAboutItem) {
+// The system menu ends with a separator, the ledger item and the about item.
+TEST_F(MainWindowTest, SystemMenuEndsWithTheLedgerAndAboutItems) {
     session.Run([](CTollvueDialog& dialog) {
         CMenu* menu = dialog.GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
         const auto items = menu->GetItems();
-        ASSERT_GE(items.size(), 2u);
-        const CMenu::Item& separator = items[items.size() - 2];
+        ASSERT_GE(items.size(), 3u);
+        const CMenu::Item& separator = items[items.size() - 3];
+        const CMenu::Item& ledger = items[items.size() - 2];
         const CMenu::Item& about = items.back();
         EXPECT_NE(separator.flags & MF_SEPARATOR, 0u);
+        EXPECT_EQ(ledger.id, 32u);
+        EXPECT_EQ(ledger.text, Cp932("利用台帳(&L)...")) << Utf8(ledger.text);
         EXPECT_EQ(about.id, 16u);
         EXPECT_EQ(about.text, Cp932("Tollvue のﾊﾞｰｼﾞｮﾝ情報(&A)...")) << Utf8(about.text);
     });
@@ -274,8 +277,10 @@ TEST_P(AboutBoxTest, OpensOverTheWindowAndCloses) {
         afxtest::Pump(50);
         backToMain = afxtest::FindModalDialog() == &dialog && dialog.IsWindowVisible();
     });
-    ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands[commands.size() - 2], 0u);
+    // A separator, the ledger item, the about item.
+    ASSERT_GE(commands.size(), 3u);
+    EXPECT_EQ(commands[commands.size() - 3], 0u);
+    EXPECT_EQ(commands[commands.size() - 2], 32u);
     EXPECT_EQ(commands.back(), 16u);
 
     EXPECT_EQ(seen.caption, Cp932("Tollvueのﾊﾞｰｼﾞｮﾝ情報").c_str());

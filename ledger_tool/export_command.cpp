@@ -1,0 +1,76 @@
+// tollvue-ledger export: the selected records as a Tollvue CSV, a usage
+// statement CSV or a PDF report.
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
+
+#include "ledger_tool/ledger_commands.h"
+#include "ledger_tool/tool_common.h"
+#include "ledger_ui/ledger_exports.h"
+
+namespace {
+
+// Only the report needs fonts, and so the toolkit's screen side.
+bool WantsPdf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format=pdf") == 0) return true;
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc && std::strcmp(argv[i + 1], "pdf") == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunExport(int argc, char** argv) {
+    std::unique_ptr<QCoreApplication> application;
+    if (WantsPdf(argc, argv)) {
+        // The report is painted without a screen, so cron can run it.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    LoadToolkitTranslations();
+    QCommandLineParser parser;
+    const RecordOptions options;
+    const QCommandLineOption format(QStringLiteral("format"),
+                                    Say("tollvue (Tollvue の CSV), statement (利用明細 CSV), pdf (PDF の明細書)",
+                                        "tollvue (Tollvue's CSV), statement (usage-statement CSV) or pdf (a report)"),
+                                    QStringLiteral("tollvue|statement|pdf"));
+    parser.addOption(format);
+    parser.addPositionalArgument(QStringLiteral("FILE"), Say("書き出すファイル", "the file to write"));
+    if (const auto code = ParseOrExit(parser, QCoreApplication::arguments(), options, QStringLiteral("export"),
+                                      Say("台帳の記録をファイルに書き出します。ファイルは書き終えてから置き換えます。\n"
+                                          "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない, "
+                                          "5 ファイルを書けない",
+                                          "Writes the ledger's records to FILE, replacing it only once the new one is whole.\n"
+                                          "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or "
+                                          "read, 5 FILE cannot be written"),
+                                      1)) {
+        return *code;
+    }
+    const QString kind = parser.value(format);
+    if (kind != QStringLiteral("tollvue") && kind != QStringLiteral("statement") && kind != QStringLiteral("pdf")) {
+        PrintError(Say("--format は tollvue, statement, pdf のどれかです", "--format is tollvue, statement or pdf"));
+        return ledger_exit::kUsage;
+    }
+    const QString path = parser.positionalArguments().constFirst();
+    SelectedRecords selected = SelectRecords(parser, options);
+    if (selected.exitCode != 0) return selected.exitCode;
+
+    QString error;
+    bool written = false;
+    if (kind == QStringLiteral("pdf")) {
+        written = WriteReportPdf(path, selected.shown, selected.heading, &error);
+    } else {
+        const std::string bytes =
+            kind == QStringLiteral("tollvue") ? TollvueCsvBytes(selected.shown) : StatementCsvBytes(selected.shown);
+        written = WriteWholeFile(path, QByteArray::fromStdString(bytes), &error);
+    }
+    if (!written) {
+        PrintError(Say("%1 を書けません: %2", "cannot write %1: %2").arg(path, error));
+        return ledger_exit::kOutput;
+    }
+    return ledger_exit::kDone;
+}

@@ -1,0 +1,98 @@
+// tollvue-ledger summary: totals by month or by road as a UTF-8 table.
+#include <QCoreApplication>
+
+#include <cstdio>
+
+#include "ledger_tool/ledger_commands.h"
+#include "ledger_tool/tool_common.h"
+#include "ledger_ui/ledger_summary.h"
+
+namespace {
+
+// Columns on a terminal: East Asian wide characters take two.
+int DisplayWidth(const QString& text) {
+    int width = 0;
+    for (const char32_t ch : text.toUcs4()) {
+        const bool wide = (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
+                          (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+                          (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+                          (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+QString PadRight(const QString& text, int width) {
+    return text + QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' '));
+}
+
+QString PadLeft(const QString& text, int width) {
+    return QString(std::max(0, width - DisplayWidth(text)), QLatin1Char(' ')) + text;
+}
+
+struct Line {
+    QString label;
+    qint64 count;
+    qint64 fee;
+};
+
+void PrintTable(const QString& title, const std::vector<LedgerTotal>& totals, bool roads, const LedgerTotal& total) {
+    std::vector<Line> lines;
+    for (const LedgerTotal& t : totals) {
+        lines.push_back({roads ? QStringLiteral("%1 %2").arg(t.key, t.name) : t.key, t.count, t.fee});
+    }
+    const QString countTitle = Say("件数", "count");
+    const QString feeTitle = Say("合計(円)", "total (yen)");
+    const QString totalLabel = Say("合計", "total");
+    int labelWidth = std::max(DisplayWidth(title), DisplayWidth(totalLabel));
+    for (const Line& line : lines) labelWidth = std::max(labelWidth, DisplayWidth(line.label));
+    const int countWidth = std::max(DisplayWidth(countTitle), static_cast<int>(QString::number(total.count).size()));
+    const int feeWidth = std::max(DisplayWidth(feeTitle), static_cast<int>(QString::number(total.fee).size()));
+
+    QString out = PadRight(title, labelWidth) + QStringLiteral("  ") + PadLeft(countTitle, countWidth) +
+                  QStringLiteral("  ") + PadLeft(feeTitle, feeWidth) + QLatin1Char('\n');
+    const auto row = [&](const QString& label, qint64 count, qint64 fee) {
+        out += PadRight(label, labelWidth) + QStringLiteral("  ") + PadLeft(QString::number(count), countWidth) +
+               QStringLiteral("  ") + PadLeft(QString::number(fee), feeWidth) + QLatin1Char('\n');
+    };
+    for (const Line& line : lines) row(line.label, line.count, line.fee);
+    out += QString(labelWidth + countWidth + feeWidth + 4, QLatin1Char('-')) + QLatin1Char('\n');
+    row(totalLabel, total.count, total.fee);
+    std::fputs(out.toUtf8().constData(), stdout);
+}
+
+}  // namespace
+
+int RunSummary(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    LoadToolkitTranslations();
+    QCommandLineParser parser;
+    const RecordOptions options;
+    const QCommandLineOption by(QStringLiteral("by"), Say("month (月別、既定) か road (路線別)", "month (the default) or road"),
+                                QStringLiteral("month|road"), QStringLiteral("month"));
+    parser.addOption(by);
+    if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral("summary"),
+                                      Say("台帳の記録の月別または路線別の件数と合計を表示します。\n"
+                                          "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない",
+                                          "Prints the count and fee total of the ledger's records by month or by road.\n"
+                                          "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or read"),
+                                      0)) {
+        return *code;
+    }
+    const QString kind = parser.value(by);
+    if (kind != QStringLiteral("month") && kind != QStringLiteral("road")) {
+        PrintError(Say("--by は month か road です: %1", "--by is month or road: %1").arg(kind));
+        return ledger_exit::kUsage;
+    }
+    SelectedRecords selected = SelectRecords(parser, options);
+    if (selected.exitCode != 0) return selected.exitCode;
+    const LedgerTotal total = GrandTotal(selected.shown);
+    if (kind == QStringLiteral("month")) {
+        PrintTable(Say("月", "month"), TotalsByMonth(selected.shown), false, total);
+    } else {
+        PrintTable(Say("入口路線", "entry road"), TotalsByEntryRoad(selected.shown), true, total);
+        std::fputs("\n", stdout);
+        PrintTable(Say("出口路線", "exit road"), TotalsByExitRoad(selected.shown), true, total);
+    }
+    return std::fflush(stdout) == 0 ? ledger_exit::kDone : ledger_exit::kOutput;
+}

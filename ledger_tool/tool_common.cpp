@@ -1,0 +1,137 @@
+#include "ledger_tool/tool_common.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+#include "ledger/ledger_settings.h"
+#include "ledger_tool/ledger_commands.h"
+#include "ledger_ui/ledger_exports.h"
+
+bool UserIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }
+
+QString Say(const char* japanese, const char* english) {
+    return QString::fromUtf8(UserIsJapanese() ? japanese : english);
+}
+
+void LoadToolkitTranslations() {
+    if (!UserIsJapanese()) return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
+}
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "tollvue-ledger: %s\n", text.toUtf8().constData());
+}
+
+QString LedgerPathFromSettings() { return ReadLedgerSettings().path; }
+
+RecordOptions::RecordOptions()
+    : from(QStringLiteral("from"), Say("この日 (YYYY-MM か YYYY-MM-DD) 以降の記録", "records from DATE (YYYY-MM or YYYY-MM-DD)"),
+           QStringLiteral("DATE")),
+      to(QStringLiteral("to"), Say("この日 (YYYY-MM か YYYY-MM-DD) までの記録", "records up to DATE (YYYY-MM or YYYY-MM-DD)"),
+         QStringLiteral("DATE")),
+      vehicle(QStringLiteral("vehicle"), Say("この車両の記録だけ", "records of this vehicle only"), QStringLiteral("V")),
+      ledger(QStringLiteral("ledger"), Say("読む台帳 (既定: %1)", "the ledger to read (default: %1)"),
+             QStringLiteral("FILE")),
+      source(QStringLiteral("source"),
+             Say("共有の PostgreSQL 台帳を読み取り専用で開く (サービス名)",
+                 "read the shared PostgreSQL ledger (a service name), read-only"),
+             QStringLiteral("SERVICE")),
+      help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, Say("この説明", "show this help")),
+      version(QStringLiteral("version"), Say("版を表示", "show the version")) {
+    ledger.setDescription(ledger.description().arg(LedgerPathFromSettings()));
+}
+
+void RecordOptions::AddTo(QCommandLineParser& parser) const {
+    parser.addOptions({from, to, vehicle, ledger, source, help, version});
+}
+
+std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& arguments, const RecordOptions& options,
+                               const QString& command, const QString& description, int positionals) {
+    parser.setApplicationDescription(description);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    options.AddTo(parser);
+    if (!parser.parse(arguments)) {
+        PrintError(parser.errorText());
+        return ledger_exit::kUsage;
+    }
+    if (parser.isSet(options.help)) {
+        QString help = parser.helpText();
+        const qsizetype name = help.indexOf(QStringLiteral("tollvue-ledger"));
+        if (!command.isEmpty() && name >= 0 && name < help.indexOf(QLatin1Char('\n'))) {
+            help.insert(name + 14, QLatin1Char(' ') + command);
+        }
+        std::fputs(help.toUtf8().constData(), stdout);
+        return ledger_exit::kDone;
+    }
+    if (parser.isSet(options.version)) {
+        std::printf("tollvue-ledger %s\n", TOLLVUE_VERSION);
+        return ledger_exit::kDone;
+    }
+    if (positionals >= 0 && parser.positionalArguments().size() != positionals) {
+        PrintError(positionals == 0 ? Say("余分な引数があります: %1", "unexpected argument: %1")
+                                          .arg(parser.positionalArguments().value(0))
+                                    : Say("出力ファイルを一つ指定してください", "give one output FILE"));
+        return ledger_exit::kUsage;
+    }
+    for (const QCommandLineOption* option : {&options.from, &options.to}) {
+        if (parser.isSet(*option) && !ParsePeriodDate(parser.value(*option), option == &options.to)) {
+            PrintError(Say("日付は YYYY-MM か YYYY-MM-DD で指定してください: %1",
+                           "a date is YYYY-MM or YYYY-MM-DD: %1")
+                           .arg(parser.value(*option)));
+            return ledger_exit::kUsage;
+        }
+    }
+    if (parser.isSet(options.ledger) && parser.isSet(options.source)) {
+        PrintError(Say("--ledger と --source は同時に使えません", "--ledger and --source exclude each other"));
+        return ledger_exit::kUsage;
+    }
+    return std::nullopt;
+}
+
+SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options) {
+    SelectedRecords selected;
+    LedgerQuery query;
+    if (parser.isSet(options.from)) query.from = *ParsePeriodDate(parser.value(options.from), false);
+    if (parser.isSet(options.to)) query.to = *ParsePeriodDate(parser.value(options.to), true);
+    query.vehicle = parser.value(options.vehicle);
+
+    const QString connection = QStringLiteral("tollvue-ledger");
+    LedgerSource source = parser.isSet(options.source)
+                              ? OpenLedgerService(parser.value(options.source), connection)
+                              : OpenLedgerFile(parser.isSet(options.ledger) ? parser.value(options.ledger)
+                                                                             : LedgerPathFromSettings(),
+                                               connection);
+    if (!source.ok()) {
+        selected.problem = LedgerProblemText(source, UserIsJapanese());
+        PrintError(selected.problem);
+        selected.exitCode = ledger_exit::kLedger;
+        return selected;
+    }
+    auto names = std::make_shared<NameBook>();
+    names->LoadDatabase(CurrentDatabasePath());
+    selected.rows = ReadLedgerRows(source.database, query, names);
+    source.database.close();
+    source.database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+    if (!selected.rows.error.isEmpty()) {
+        selected.problem = Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(selected.rows.error);
+        PrintError(selected.problem);
+        selected.exitCode = ledger_exit::kLedger;
+        return selected;
+    }
+    for (const LedgerRow& row : selected.rows.rows) selected.shown.push_back(&row);
+
+    const QString from = query.from.isValid() ? query.from.toString(Qt::ISODate) : QString();
+    const QString to = query.to.isValid() ? query.to.toString(Qt::ISODate) : QString();
+    selected.heading.period = from.isEmpty() && to.isEmpty() ? QStringLiteral("全期間") : QStringLiteral("%1 〜 %2").arg(from, to);
+    selected.heading.vehicle = query.vehicle;
+    return selected;
+}

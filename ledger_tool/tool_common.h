@@ -1,0 +1,53 @@
+// What the subcommands share: the language, the options that pick the ledger
+// and the records, and opening the ledger.
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+
+#include <optional>
+
+#include "ledger_ui/ledger_exports.h"
+#include "ledger_ui/ledger_filter.h"
+#include "ledger_ui/ledger_rows.h"
+#include "ledger_ui/ledger_source.h"
+
+// Japanese when the locale's language is Japanese, English otherwise.
+bool UserIsJapanese();
+QString Say(const char* japanese, const char* english);
+// Qt's own texts (Usage:, Options:) in the user's language.
+void LoadToolkitTranslations();
+
+struct RecordOptions {
+    QCommandLineOption from;
+    QCommandLineOption to;
+    QCommandLineOption vehicle;
+    QCommandLineOption ledger;
+    QCommandLineOption source;
+    QCommandLineOption help;
+    QCommandLineOption version;
+    RecordOptions();
+    void AddTo(QCommandLineParser& parser) const;
+};
+
+// The records the options select, or an exit code after a message.
+struct SelectedRecords {
+    LedgerRows rows;
+    ShownRows shown;
+    ReportHeading heading;
+    int exitCode = 0;
+    QString problem;  // what was printed when exitCode is set
+};
+
+// Parses the command line; an exit code when the program should end here
+// (--help, --version, a wrong line). command is the subcommand's name, for
+// the help's first line.
+std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& arguments, const RecordOptions& options,
+                               const QString& command, const QString& description, int positionals);
+SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options);
+
+// The ledger to read without --ledger: tollvue.conf's, or the default.
+QString LedgerPathFromSettings();
+
+void PrintError(const QString& text);

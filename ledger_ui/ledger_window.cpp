@@ -1,0 +1,407 @@
+#include "ledger_ui/ledger_window.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QValueAxis>
+
+namespace {
+
+// The date edits show this day as "no bound": the card's years start at 2000.
+const QDate kNoBound(1999, 12, 31);
+
+QDate Bound(const QDateEdit* edit) { return edit->date() == kNoBound ? QDate() : edit->date(); }
+
+QDateEdit* MakeDateEdit(const QString& name) {
+    auto* edit = new QDateEdit;
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(kNoBound);
+    edit->setMaximumDate(QDate(2099, 12, 31));
+    edit->setSpecialValueText(QStringLiteral("指定なし"));
+    edit->setDate(kNoBound);
+    return edit;
+}
+
+QPushButton* MakeButton(const QString& text, const QString& name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QStandardItem* NumberItem(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    item->setEditable(false);
+    return item;
+}
+
+QStandardItem* TextItem(const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+QTableView* MakeTable(QAbstractItemModel* model, const QString& name) {
+    auto* view = new QTableView;
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setAlternatingRowColors(true);
+    return view;
+}
+
+void FillRoads(QStandardItemModel* model, const std::vector<LedgerTotal>& totals, const QString& title) {
+    // Rows only: the columns, and how the view sizes them, stay.
+    model->setRowCount(0);
+    model->setHorizontalHeaderLabels({title, QStringLiteral("件数"), QStringLiteral("合計")});
+    for (const LedgerTotal& total : totals) {
+        model->appendRow({TextItem(PlaceText(total.name, total.key)), NumberItem(QString::number(total.count)),
+                          NumberItem(FormatYen(total.fee))});
+    }
+}
+
+}  // namespace
+
+QIcon LedgerWindowIcon() { return QIcon::fromTheme(QStringLiteral("tollvue"), QIcon(QStringLiteral(":/icons/tollvue.png"))); }
+
+LedgerWindow::LedgerWindow(LedgerRows rows, const QString& source, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Tollvue 利用台帳 — %1").arg(source));
+    setWindowIcon(LedgerWindowIcon());
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("tabs"));
+    m_tabs->addTab(MakeRecordsPage(), QStringLiteral("利用履歴"));
+    m_tabs->addTab(MakeMonthsPage(), QStringLiteral("月別"));
+    m_tabs->addTab(MakeRoadsPage(), QStringLiteral("路線別"));
+    setCentralWidget(m_tabs);
+
+    m_total = new QLabel;
+    m_total->setObjectName(QStringLiteral("total"));
+    QFont bold = m_total->font();
+    bold.setBold(true);
+    m_total->setFont(bold);
+    statusBar()->addPermanentWidget(m_total);
+    MakeActions();
+
+    connect(&m_model, &LedgerTableModel::ShownChanged, this, &LedgerWindow::Refresh);
+    m_model.SetRows(std::move(rows));
+    const QStringList& vehicles = m_model.Vehicles();
+    m_vehicle->addItem(QStringLiteral("すべての車両"), QString());
+    for (const QString& vehicle : vehicles) {
+        m_vehicle->addItem(vehicle.isEmpty() ? QStringLiteral("(車両名なし)") : vehicle, vehicle);
+    }
+    // Only a ledger of several vehicles has a choice to make.
+    m_vehicle->setVisible(vehicles.size() > 1);
+    m_vehicleLabel->setVisible(vehicles.size() > 1);
+    m_records->setColumnHidden(LedgerTableModel::Vehicle, vehicles.size() <= 1);
+    m_records->resizeColumnsToContents();
+    resize(1000, 640);
+}
+
+QWidget* LedgerWindow::MakeRecordsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+
+    auto* period = new QHBoxLayout;
+    m_from = MakeDateEdit(QStringLiteral("fromDate"));
+    m_to = MakeDateEdit(QStringLiteral("toDate"));
+    period->addWidget(new QLabel(QStringLiteral("期間")));
+    period->addWidget(m_from);
+    period->addWidget(new QLabel(QStringLiteral("〜")));
+    period->addWidget(m_to);
+    struct Quick {
+        const char* text;
+        const char* name;
+        std::pair<QDate, QDate> (*period)(const QDate&);
+    };
+    static const Quick kQuick[] = {
+        {"今月", "thisMonth", ThisMonth}, {"先月", "lastMonth", LastMonth}, {"今年", "thisYear", ThisYear}};
+    for (const Quick& quick : kQuick) {
+        QPushButton* button = MakeButton(QString::fromUtf8(quick.text), QString::fromUtf8(quick.name));
+        const auto periodOf = quick.period;
+        connect(button, &QPushButton::clicked, this, [this, periodOf] {
+            const auto [from, to] = periodOf(QDate::currentDate());
+            SetPeriod(from, to);
+        });
+        period->addWidget(button);
+    }
+    QPushButton* all = MakeButton(QStringLiteral("全期間"), QStringLiteral("allPeriods"));
+    connect(all, &QPushButton::clicked, this, [this] { SetPeriod(QDate(), QDate()); });
+    period->addWidget(all);
+    period->addStretch();
+    layout->addLayout(period);
+
+    auto* search = new QHBoxLayout;
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setPlaceholderText(QStringLiteral("路線・料金所の名前または番号"));
+    m_search->setClearButtonEnabled(true);
+    search->addWidget(new QLabel(QStringLiteral("検索")));
+    search->addWidget(m_search, 1);
+    m_vehicleLabel = new QLabel(QStringLiteral("車両"));
+    m_vehicle = new QComboBox;
+    m_vehicle->setObjectName(QStringLiteral("vehicle"));
+    search->addWidget(m_vehicleLabel);
+    search->addWidget(m_vehicle);
+    layout->addLayout(search);
+
+    m_records = MakeTable(&m_model, QStringLiteral("records"));
+    m_records->setSortingEnabled(true);
+    m_records->horizontalHeader()->setSortIndicatorShown(true);
+    m_records->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The fee stays beside the names, not at the window's far edge.
+    m_records->horizontalHeader()->setStretchLastSection(false);
+    layout->addWidget(m_records, 1);
+
+    connect(m_from, &QDateEdit::dateChanged, this, [this] { if (!m_settingPeriod) ApplyFilter(); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] { if (!m_settingPeriod) ApplyFilter(); });
+    connect(m_search, &QLineEdit::textChanged, this, &LedgerWindow::ApplyFilter);
+    connect(m_vehicle, &QComboBox::currentIndexChanged, this, &LedgerWindow::ApplyFilter);
+    return page;
+}
+
+QWidget* LedgerWindow::MakeMonthsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    m_monthModel = new QStandardItemModel(0, 3, this);
+    m_months = MakeTable(m_monthModel, QStringLiteral("months"));
+    m_months->setMinimumWidth(300);
+    m_months->horizontalHeader()->setStretchLastSection(true);
+    connect(m_months, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        ShowMonth(m_monthModel->item(index.row(), 0)->text());
+    });
+    layout->addWidget(m_months);
+
+    m_chart = new QChartView;
+    m_chart->setObjectName(QStringLiteral("monthChart"));
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_chart, 1);
+    return page;
+}
+
+QWidget* LedgerWindow::MakeRoadsPage() {
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    m_entryModel = new QStandardItemModel(0, 3, this);
+    m_exitModel = new QStandardItemModel(0, 3, this);
+    const struct {
+        QStandardItemModel* model;
+        const char* title;
+        const char* name;
+    } kSides[] = {{m_entryModel, "入口路線別", "entryRoads"}, {m_exitModel, "出口路線別", "exitRoads"}};
+    for (const auto& side : kSides) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(QString::fromUtf8(side.title)));
+        QTableView* view = MakeTable(side.model, QString::fromUtf8(side.name));
+        view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        column->addWidget(view);
+        layout->addLayout(column);
+    }
+    return page;
+}
+
+void LedgerWindow::MakeActions() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    QMenu* exports = menuBar()->addMenu(QStringLiteral("エクスポート(&E)"));
+    QToolBar* bar = addToolBar(QStringLiteral("エクスポート"));
+    bar->setObjectName(QStringLiteral("exportBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char* text;
+        const char* name;
+        void (LedgerWindow::*run)();
+    } kExports[] = {
+        {"Tollvue CSV(&T)...", "exportTollvue", &LedgerWindow::ExportTollvueCsv},
+        {"利用明細 CSV(&S)...", "exportStatement", &LedgerWindow::ExportStatementCsv},
+        {"PDF(&P)...", "exportPdf", &LedgerWindow::ExportPdf},
+    };
+    for (const auto& item : kExports) {
+        QAction* action = exports->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromUtf8(item.name));
+        connect(action, &QAction::triggered, this, item.run);
+        bar->addAction(action);
+    }
+    QAction* print = file->addAction(QStringLiteral("印刷(&P)..."));
+    print->setObjectName(QStringLiteral("print"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, &LedgerWindow::Print);
+    bar->addAction(print);
+    file->addSeparator();
+    QAction* close = file->addAction(QStringLiteral("閉じる(&C)"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+}
+
+void LedgerWindow::SetPeriod(const QDate& from, const QDate& to) {
+    m_settingPeriod = true;
+    m_from->setDate(from.isValid() ? from : kNoBound);
+    m_to->setDate(to.isValid() ? to : kNoBound);
+    m_settingPeriod = false;
+    ApplyFilter();
+}
+
+void LedgerWindow::ShowMonth(const QString& yearMonth) {
+    const auto [from, to] = MonthOf(yearMonth);
+    if (!from.isValid()) return;
+    SetPeriod(from, to);
+    m_tabs->setCurrentIndex(0);
+}
+
+void LedgerWindow::ApplyFilter() {
+    LedgerFilter filter;
+    filter.from = Bound(m_from);
+    filter.to = Bound(m_to);
+    filter.text = m_search->text();
+    filter.vehicle = m_vehicle->currentData().toString();
+    m_model.SetFilter(filter);
+}
+
+void LedgerWindow::Refresh() {
+    const LedgerTotal total = GrandTotal(m_model.Shown());
+    m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
+                         .arg(total.count)
+                         .arg(m_model.RecordCount())
+                         .arg(FormatYen(total.fee)));
+    RefreshMonths();
+    RefreshRoads();
+}
+
+void LedgerWindow::RefreshMonths() {
+    const std::vector<LedgerTotal> months = TotalsByMonth(m_model.Shown());
+    m_monthModel->setRowCount(0);
+    m_monthModel->setHorizontalHeaderLabels({QStringLiteral("月"), QStringLiteral("件数"), QStringLiteral("合計")});
+    auto* set = new QBarSet(QStringLiteral("合計 (円)"));
+    QStringList categories;
+    qint64 highest = 0;
+    for (const LedgerTotal& month : months) {
+        m_monthModel->appendRow(
+            {TextItem(month.key), NumberItem(QString::number(month.count)), NumberItem(FormatYen(month.fee))});
+        set->append(static_cast<qreal>(month.fee));
+        categories << month.key;
+        highest = std::max(highest, month.fee);
+    }
+    m_months->resizeColumnsToContents();
+
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    connect(set, &QBarSet::clicked, this, [this, categories](int index) {
+        if (index >= 0 && index < categories.size()) ShowMonth(categories.at(index));
+    });
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(QStringLiteral("月別の通行料金"));
+    chart->legend()->hide();
+    auto* months_axis = new QBarCategoryAxis;
+    months_axis->append(categories);
+    chart->addAxis(months_axis, Qt::AlignBottom);
+    series->attachAxis(months_axis);
+    auto* yen = new QValueAxis;
+    yen->setLabelFormat(QStringLiteral("%d"));
+    yen->setTitleText(QStringLiteral("円"));
+    yen->setRange(0, highest > 0 ? static_cast<qreal>(highest) * 1.1 : 1000.0);
+    yen->applyNiceNumbers();  // round steps, not a fraction of the highest month
+    chart->addAxis(yen, Qt::AlignLeft);
+    series->attachAxis(yen);
+    QChart* old = m_chart->chart();
+    m_chart->setChart(chart);
+    delete old;
+}
+
+void LedgerWindow::RefreshRoads() {
+    FillRoads(m_entryModel, TotalsByEntryRoad(m_model.Shown()), QStringLiteral("入口路線"));
+    FillRoads(m_exitModel, TotalsByExitRoad(m_model.Shown()), QStringLiteral("出口路線"));
+}
+
+ReportHeading LedgerWindow::Heading() const {
+    const LedgerFilter& filter = m_model.Filter();
+    ReportHeading heading;
+    if (!filter.from.isValid() && !filter.to.isValid()) {
+        heading.period = QStringLiteral("全期間");
+    } else {
+        heading.period = QStringLiteral("%1 〜 %2")
+                             .arg(filter.from.isValid() ? filter.from.toString(Qt::ISODate) : QString(),
+                                  filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QString());
+    }
+    heading.vehicle = filter.vehicle;
+    return heading;
+}
+
+QString LedgerWindow::AskFile(const QString& caption, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, caption, suggested, filter, nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+bool LedgerWindow::SaveBytes(const QString& caption, const QString& suggested, const QString& filter,
+                             const std::string& bytes) {
+    const QString path = AskFile(caption, suggested, filter);
+    if (path.isEmpty()) return false;
+    QString error;
+    if (!WriteWholeFile(path, QByteArray::fromStdString(bytes), &error)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("書き込めませんでした: %1\n%2").arg(path, error));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("%1 件を保存しました: %2").arg(m_model.Shown().size()).arg(path), 8000);
+    return true;
+}
+
+void LedgerWindow::ExportTollvueCsv() {
+    SaveBytes(QStringLiteral("Tollvue CSV に保存"), QStringLiteral("tollvue.csv"), QStringLiteral("CSV (*.csv)"),
+              TollvueCsvBytes(m_model.Shown()));
+}
+
+void LedgerWindow::ExportStatementCsv() {
+    SaveBytes(QStringLiteral("利用明細 CSV に保存"), QStringLiteral("meisai.csv"), QStringLiteral("CSV (*.csv)"),
+              StatementCsvBytes(m_model.Shown()));
+}
+
+void LedgerWindow::ExportPdf() {
+    const QString path = AskFile(QStringLiteral("PDF に保存"), QStringLiteral("meisai.pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!WriteReportPdf(path, m_model.Shown(), Heading(), &error)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("書き込めませんでした: %1\n%2").arg(path, error));
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("%1 件を保存しました: %2").arg(m_model.Shown().size()).arg(path), 8000);
+}
+
+void LedgerWindow::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("印刷"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (!PaintReport(printer, m_model.Shown(), Heading())) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("印刷できませんでした"));
+    }
+}

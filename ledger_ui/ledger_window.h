@@ -1,0 +1,65 @@
+// The ledger window: Records, Months and Roads tabs over one table model,
+// the count and total of what is shown always in view, and the exports.
+#pragma once
+
+#include <QMainWindow>
+
+#include "ledger_ui/ledger_exports.h"
+#include "ledger_ui/ledger_table_model.h"
+
+class QChartView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+
+class LedgerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // source names the ledger in the title: a file or a service.
+    LedgerWindow(LedgerRows rows, const QString& source, QWidget* parent = nullptr);
+
+    LedgerTableModel& Model() { return m_model; }
+    // Shows the records of a month ("YYYY-MM") on the Records tab.
+    void ShowMonth(const QString& yearMonth);
+
+private:
+    QWidget* MakeRecordsPage();
+    QWidget* MakeMonthsPage();
+    QWidget* MakeRoadsPage();
+    void MakeActions();
+    void SetPeriod(const QDate& from, const QDate& to);
+    void ApplyFilter();
+    void Refresh();
+    void RefreshMonths();
+    void RefreshRoads();
+    ReportHeading Heading() const;
+    void ExportTollvueCsv();
+    void ExportStatementCsv();
+    void ExportPdf();
+    void Print();
+    bool SaveBytes(const QString& caption, const QString& suggested, const QString& filter, const std::string& bytes);
+    QString AskFile(const QString& caption, const QString& suggested, const QString& filter);
+
+    LedgerTableModel m_model;
+    QTabWidget* m_tabs = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QLineEdit* m_search = nullptr;
+    QComboBox* m_vehicle = nullptr;
+    QLabel* m_vehicleLabel = nullptr;
+    QTableView* m_records = nullptr;
+    QLabel* m_total = nullptr;
+    QStandardItemModel* m_monthModel = nullptr;
+    QTableView* m_months = nullptr;
+    QChartView* m_chart = nullptr;
+    QStandardItemModel* m_entryModel = nullptr;
+    QStandardItemModel* m_exitModel = nullptr;
+    bool m_settingPeriod = false;
+};
+
+// The program's frog, from the icon theme or the copy built in.
+QIcon LedgerWindowIcon();

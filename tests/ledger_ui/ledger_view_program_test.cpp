@@ -1,0 +1,195 @@
+// tollvue-ledger run as its own process: summaries, exports, exit codes and
+// help, on fixture ledgers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "tests/ledger_ui/fixture_ledger.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Ran {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class LedgerProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "ledger_view_program_test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        ASSERT_TRUE(dir.ok());
+        root = QString::fromStdString(dir.path());
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/data/tollvue")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TOLLVUE_SAMPLES_DIR "/etcdatabase.csv"),
+                                root + QStringLiteral("/data/tollvue/etcdatabase.csv")));
+        sample = root + QStringLiteral("/sample.sqlite3");
+        ASSERT_TRUE(WriteFixtureLedger(sample, SampleCardRecords(TOLLVUE_SAMPLES_DIR "/card.txt")));
+    }
+
+    Ran Ledger(const QStringList& arguments, const QString& lang = QStringLiteral("C.UTF-8")) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        env.insert(QStringLiteral("LANG"), lang);
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TOLLVUE_LEDGER), arguments);
+        process.closeWriteChannel();
+        Ran run;
+        if (!process.waitForFinished(60000)) return run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    static QStringList Lines(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    static QString Squeeze(const QString& line) { return line.simplified(); }
+
+    test_support::TempDir dir;
+    QString root;
+    QString sample;
+};
+
+TEST_F(LedgerProgramTest, SummaryByMonthAndRoadWithATotalLine) {
+    const Ran months = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), sample});
+    ASSERT_EQ(months.exitCode, 0) << months.err.toStdString();
+    const QStringList lines = Lines(months.out);
+    ASSERT_EQ(lines.size(), 5) << months.out.toStdString();
+    EXPECT_EQ(Squeeze(lines[1]), QStringLiteral("2026-10 11 10210"));
+    EXPECT_EQ(Squeeze(lines[2]), QStringLiteral("2026-11 1 1890"));
+    EXPECT_EQ(Squeeze(lines[4]), QStringLiteral("total 12 12100"));
+
+    const Ran november = Ledger({QStringLiteral("summary"), QStringLiteral("--from"), QStringLiteral("2026-10-31"),
+                                 QStringLiteral("--to"), QStringLiteral("2026-11"), QStringLiteral("--ledger"), sample});
+    ASSERT_EQ(november.exitCode, 0);
+    EXPECT_EQ(Squeeze(Lines(november.out).constLast()), QStringLiteral("total 2 2650"));  // 760 + 1890
+
+    const Ran roads = Ledger({QStringLiteral("summary"), QStringLiteral("--by"), QStringLiteral("road"),
+                              QStringLiteral("--ledger"), sample},
+                             QStringLiteral("ja_JP.UTF-8"));
+    ASSERT_EQ(roads.exitCode, 0);
+    EXPECT_TRUE(roads.out.contains(QRegularExpression(QStringLiteral("110 東浜自動車道 +5 +7540\n"))))
+        << roads.out.toStdString();
+    EXPECT_TRUE(roads.out.contains(QRegularExpression(QStringLiteral("170 NONE +1 +760\n"))));
+    EXPECT_EQ(roads.out.count(QRegularExpression(QStringLiteral("合計 +12 +12100\n"))), 2);
+}
+
+TEST_F(LedgerProgramTest, ExitCodesForEachFailure) {
+    const QString newer = root + QStringLiteral("/newer.sqlite3");
+    ASSERT_TRUE(WriteFixtureLedger(newer, {}, 2));
+    const QString out = root + QStringLiteral("/out.csv");
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } kCases[] = {
+        {{QStringLiteral("summary"), QStringLiteral("--from"), QStringLiteral("2026-02-30")}, 2},
+        {{QStringLiteral("summary"), QStringLiteral("--by"), QStringLiteral("week")}, 2},
+        {{QStringLiteral("summary"), QStringLiteral("--nonsense")}, 2},
+        {{QStringLiteral("summary"), QStringLiteral("extra")}, 2},
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("tollvue"), QStringLiteral("--ledger"), sample}, 2},
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("xls"), QStringLiteral("--ledger"), sample, out}, 2},
+        {{QStringLiteral("summary"), QStringLiteral("--ledger"), root + QStringLiteral("/none.sqlite3")}, 3},
+        {{QStringLiteral("summary"), QStringLiteral("--ledger"), newer}, 3},
+        {{QStringLiteral("summary"), QStringLiteral("--ledger"), root}, 3},
+        {{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"), QStringLiteral("--ledger"), sample,
+          root + QStringLiteral("/no/such/folder/out.csv")},
+         5},
+        {{QStringLiteral("summary"), QStringLiteral("--help")}, 0},
+    };
+    for (const auto& c : kCases) {
+        const Ran run = Ledger(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("tollvue-ledger: "))) << run.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_TRUE(Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), newer}).err.contains(QStringLiteral("newer")));
+}
+
+TEST_F(LedgerProgramTest, HelpFollowsTheLocale) {
+    const Ran japanese = Ledger({QStringLiteral("export"), QStringLiteral("--help")}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_EQ(japanese.exitCode, 0);
+    EXPECT_TRUE(japanese.out.contains(QStringLiteral("終了コード"))) << japanese.out.toStdString();
+    EXPECT_TRUE(japanese.out.contains(QStringLiteral("tollvue-ledger export")));
+    const Ran english = Ledger({QStringLiteral("export"), QStringLiteral("--help")}, QStringLiteral("en_GB.UTF-8"));
+    EXPECT_TRUE(english.out.contains(QStringLiteral("Exit codes"))) << english.out.toStdString();
+}
+
+TEST_F(LedgerProgramTest, StatementCsvReadsBackInPython) {
+    const QString out = root + QStringLiteral("/meisai.csv");
+    ASSERT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
+                      QStringLiteral("--vehicle"), QString(), QStringLiteral("--ledger"), sample, out})
+                  .exitCode,
+              0);
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, sys\n"
+                                 "rows = list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))\n"
+                                 "assert all(len(r) == 13 for r in rows), [len(r) for r in rows]\n"
+                                 "assert ','.join(rows[0]) == '利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,"
+                                 "利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,ＥＴＣ割引額,通行料金,車種,車両番号,"
+                                 "ＥＴＣカード番号,備考'\n"
+                                 "assert open(sys.argv[1], 'rb').read().count(b'\\r\\n') == len(rows)\n"
+                                 "print(len(rows) - 1, sum(int(r[8]) for r in rows[1:]), rows[5][4], rows[5][5], rows[1][0], rows[1][1])\n"),
+                  out});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    // The fifth record is the barrier gate: its entry is its exit.
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+              QStringLiteral("12 12100 東浜本線料金所 東浜本線料金所 26/10/14 07:52"));
+}
+
+TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
+    std::vector<FixtureRecord> records;
+    for (int i = 0; i < 95; ++i) {
+        FixtureRecord r;
+        r.date = QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate);
+        r.time = QStringLiteral("08:00:00");
+        r.entryRoute = QStringLiteral("110");
+        r.entryGate = QStringLiteral("211");
+        r.exitRoute = QStringLiteral("120");
+        r.exitGate = QStringLiteral("301");
+        r.fee = 1000 + i;
+        records.push_back(r);
+    }
+    const QString ledger = root + QStringLiteral("/95.sqlite3");
+    ASSERT_TRUE(WriteFixtureLedger(ledger, records));
+    const QString pdf = root + QStringLiteral("/meisai.pdf");
+    const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("pdf"),
+                            QStringLiteral("--ledger"), ledger, pdf});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("IPAGothic .* yes "))));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    // 95 × 1000 + (0 + … + 94) = 99,465
+    EXPECT_TRUE(words.contains(QStringLiteral("合計 95 件"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("99,465円")));
+    EXPECT_TRUE(words.contains(QStringLiteral("東浜自動車道 港北料金所")));
+}
+
+}  // namespace
