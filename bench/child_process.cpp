@@ -165,7 +165,7 @@ std::optional<long long> ChildProcess::PeakMemoryKib() const {
     return std::nullopt;
 }
 
-bool ChildProcess::Stop(std::chrono::milliseconds grace) {
+bool ChildProcess::Stop(std::chrono::milliseconds grace, int clean) {
     if (pid_ <= 0) return false;
     kill(pid_, SIGTERM);
     const Clock::time_point deadline = Clock::now() + grace;
@@ -182,7 +182,7 @@ bool ChildProcess::Stop(std::chrono::milliseconds grace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid_ = -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == clean;
 }
 
 }  // namespace bench

@@ -44,8 +44,8 @@ public:
     std::optional<long long> PeakMemoryKib() const;
 
     // SIGTERM, then SIGKILL if it has not ended within `grace`. True when it
-    // ended on its own after SIGTERM with exit status 0.
-    bool Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
+    // ended on its own after SIGTERM with the exit status `clean`.
+    bool Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000), int clean = 0);
 
 private:
     pid_t pid_ = -1;

@@ -15,6 +15,9 @@ struct Plan {
     int sessionRecords = 100;
     int backToBackRecords = 1000;
     Clock::duration idle = std::chrono::seconds(10);
+    // The reader reads a card of these through to its history end before
+    // its quiet line, which --follow serves after it.
+    int readerIdleRecords = 10;
     int startups = 5;  // after one that warms the caches
     // The peak memory is read this long after the first reply, once the
     // window has been painted.
@@ -23,6 +26,7 @@ struct Plan {
     // shields them from other load on the machine.
     int nice = 0;
     std::string program;    // the real Tollvue
+    std::string reader;     // tollvue-read
     std::string reference;  // the minimal dialog
 };
 
@@ -44,9 +48,18 @@ struct Figures {
     double otherThreadsMicroseconds = -1;
     double floorMicroseconds = -1;  // the floor's, per frame
 
+    // tollvue-read on a line of its own, in the same turns as Tollvue.
+    Series readerStatus;
+    Series readerHistoryNew;
+    Series readerHistoryDuplicate;
+
     double idleMilliseconds = -1;
     long long idleTicks = -1;
     double referenceIdleMilliseconds = -1;
+    // tollvue-read --follow and the floor responder, in the same window.
+    double readerIdleMilliseconds = -1;
+    long long readerIdleTicks = -1;
+    double floorIdleMilliseconds = -1;
 
     std::vector<double> startupMilliseconds;
     std::vector<double> referenceStartupMilliseconds;
@@ -59,10 +72,12 @@ struct Figures {
     std::vector<std::string> problems;  // what went wrong on the way
 };
 
-// Each measure of the program is taken in turns with the same measure of
-// the floor responder, so that both see the machine in the same state.
+// Each measure of the program and of the reader is taken in turns with the
+// same measure of the floor responder, so that all see the machine in the
+// same state.
 void MeasureLatency(const Plan& plan, Figures& figures);
-// The paced session, the unpaced records and the quiet line after them.
+// The paced session, the unpaced records and the quiet line after them,
+// with the reader on a quiet line of its own.
 void MeasureSession(const Plan& plan, Figures& figures);
 void MeasureStartup(const Plan& plan, Figures& figures);
 

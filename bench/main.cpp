@@ -1,6 +1,7 @@
-// tollvue-bench: measures the real program through its real receive path,
-// driven over a pseudo-terminal by the simulated unit, and prints the
-// figures beside their floors and targets. Run it with tools/bench.
+// tollvue-bench: measures the real program and tollvue-read through their
+// real receive path, driven over a pseudo-terminal by the simulated unit,
+// and prints the figures beside their floors and targets. Run it with
+// tools/bench.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -28,6 +29,7 @@ void Progress(const char* step) {
 int main(int argc, char** argv) {
     bench::Plan plan;
     plan.program = TOLLVUE_PROGRAM;
+    plan.reader = TOLLVUE_READER;
     plan.reference = TOLLVUE_BENCH_DIALOG;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
@@ -44,8 +46,10 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
             // Another build of the program, or a wrapper that traces it.
             plan.program = argv[++i];
+        } else if (std::strcmp(argv[i], "--reader") == 0 && i + 1 < argc) {
+            plan.reader = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--shielded] [--program PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--shielded] [--program PATH] [--reader PATH]\n", argv[0]);
             return 2;
         }
     }

@@ -1,5 +1,7 @@
-// The measures over the line: the program's, each in turns with the floor
-// responder's.
+// The measures over the line: the program's and the reader's, each in turns
+// with the floor responder's.
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include "bench/floor_responder.h"
 #include "bench/program_run.h"
 #include "bench/workload.h"
+#include "reader/exit_codes.h"
 #include "tools/simunit/pseudo_terminal.h"
 
 namespace bench {
@@ -22,9 +25,23 @@ constexpr auto kDrainQuiet = milliseconds(50);
 // Frames a turn: the floor and the program take turns, so that slow
 // changes of the machine's state reach both alike.
 constexpr std::size_t kTurn = 50;
+// After a turn of the window: the list paint that its last rows deferred is
+// over before the next one plays.
+constexpr auto kTurnSettle = milliseconds(50);
 // Before the idle window: the window's last paint and any timers of the
 // start are over.
 constexpr auto kIdleSettle = milliseconds(1000);
+// The reader as its service runs it: serving on after each history end and
+// writing the CSV there; the port is COM1, as the window's.
+ProgramRun ReaderRun(const Plan& plan) {
+    return ProgramRun(plan.reader, DatabaseText(kDatabaseLines), plan.nice,
+                      {"--follow", "--port", "1", "--csv", "records.csv"});
+}
+
+// SIGTERM ends the reader with its own exit status.
+bool StopReader(ProgramRun& reader) {
+    return reader.child().Stop(std::chrono::milliseconds(3000), exit_code::Interrupted(SIGTERM));
+}
 
 std::vector<simunit::ScriptItem> BackToBackFrames(const Plan& plan, int firstRecord) {
     std::vector<simunit::ScriptItem> script = HistoryFrames(MakeRecords(firstRecord, plan.backToBackRecords));
@@ -87,24 +104,36 @@ private:
 void MeasureLatency(const Plan& plan, Figures& figures) {
     FloorLine floor(plan, figures);
     ProgramRun run(plan.program, DatabaseText(kDatabaseLines), plan.nice);
-    if (!floor.ok() || !Started(run, "reply latency", figures)) return;
+    ProgramRun reader = ReaderRun(plan);
+    if (!floor.ok() || !Started(run, "reply latency", figures) || !Started(reader, "reader latency", figures)) return;
     const pid_t program = run.child().pid();
+    const pid_t readerPid = reader.child().pid();
     // The start of a session first, as the unit plays it.
     PlaySeries(run.master(), SessionFrames({}), program);
+    PlaySeries(reader.master(), SessionFrames({}), readerPid);
 
     const std::vector<simunit::ScriptItem> status = StatusFrames(plan.latencyFrames);
     const std::vector<simunit::ScriptItem> history = HistoryFrames(MakeRecords(0, plan.latencyFrames));
     for (std::size_t first = 0; first < status.size(); first += kTurn) {
         Append(figures.floorStatus, floor.Play(Part(status, first)));
         Append(figures.status, PlaySeries(run.master(), Part(status, first), program));
+        std::this_thread::sleep_for(kTurnSettle);
+        Append(figures.readerStatus, PlaySeries(reader.master(), Part(status, first), readerPid));
     }
-    for (Series* into : {&figures.historyNew, &figures.historyDuplicate}) {
+    const std::pair<Series*, Series*> rows[] = {{&figures.historyNew, &figures.readerHistoryNew},
+                                                {&figures.historyDuplicate, &figures.readerHistoryDuplicate}};
+    for (const auto& [window, read] : rows) {
         for (std::size_t first = 0; first < history.size(); first += kTurn) {
             Append(figures.floorHistory, floor.Play(Part(history, first)));
-            Append(*into, PlaySeries(run.master(), Part(history, first), program));
+            Append(*window, PlaySeries(run.master(), Part(history, first), program));
+            std::this_thread::sleep_for(kTurnSettle);
+            Append(*read, PlaySeries(reader.master(), Part(history, first), readerPid));
         }
     }
     if (!run.child().Stop()) figures.problems.push_back("reply latency: the program did not end cleanly\n" + run.Log());
+    if (!StopReader(reader)) {
+        figures.problems.push_back("reply latency: the reader did not end cleanly\n" + reader.Log());
+    }
 }
 
 void MeasureSession(const Plan& plan, Figures& figures) {
@@ -131,7 +160,16 @@ void MeasureSession(const Plan& plan, Figures& figures) {
             PerFrame(cpuAfter->otherThreads - cpuBefore->otherThreads, figures.backToBack);
     }
 
-    // Both programs sit on a quiet line through the same window.
+    // The reader reads a card through to its history end first, so that
+    // its quiet line is the one --follow serves after it.
+    ProgramRun reader = ReaderRun(plan);
+    if (!Started(reader, "idle reader", figures)) return;
+    const Series card = PlaySeries(
+        reader.master(), simunit::BuildSessionScript(simunit::Card{true, MakeRecords(0, plan.readerIdleRecords)}, {}),
+        reader.child().pid());
+    if (card.faults != 0) figures.problems.push_back("idle reader: the card was not answered rightly");
+
+    // All sit on a quiet line through the same window.
     ProgramRun reference(plan.reference, DatabaseText(kDatabaseLines), plan.nice);
     if (!Started(reference, "idle reference", figures)) return;
     std::this_thread::sleep_for(kIdleSettle);
@@ -139,16 +177,27 @@ void MeasureSession(const Plan& plan, Figures& figures) {
     const auto before = program.CpuNanoseconds();
     const auto ticksBefore = program.CpuTicks();
     const auto referenceBefore = reference.child().CpuNanoseconds();
+    const auto readerBefore = reader.child().CpuNanoseconds();
+    const auto readerTicksBefore = reader.child().CpuTicks();
+    const auto floorIdleBefore = ProcessCpuNanoseconds(floor.pid());
     std::this_thread::sleep_for(plan.idle);
     const auto after = program.CpuNanoseconds();
     const auto ticksAfter = program.CpuTicks();
     const auto referenceAfter = reference.child().CpuNanoseconds();
+    const auto readerAfter = reader.child().CpuNanoseconds();
+    const auto readerTicksAfter = reader.child().CpuTicks();
+    const auto floorIdleAfter = ProcessCpuNanoseconds(floor.pid());
     if (before && after) figures.idleMilliseconds = Milliseconds(*after - *before);
     if (ticksBefore && ticksAfter) figures.idleTicks = *ticksAfter - *ticksBefore;
     if (referenceBefore && referenceAfter)
         figures.referenceIdleMilliseconds = Milliseconds(*referenceAfter - *referenceBefore);
+    if (readerBefore && readerAfter) figures.readerIdleMilliseconds = Milliseconds(*readerAfter - *readerBefore);
+    if (readerTicksBefore && readerTicksAfter) figures.readerIdleTicks = *readerTicksAfter - *readerTicksBefore;
+    if (floorIdleBefore && floorIdleAfter)
+        figures.floorIdleMilliseconds = Milliseconds(*floorIdleAfter - *floorIdleBefore);
 
     if (!program.Stop()) figures.problems.push_back("session: the program did not end cleanly\n" + run.Log());
+    if (!StopReader(reader)) figures.problems.push_back("idle: the reader did not end cleanly\n" + reader.Log());
 }
 
 }  // namespace bench

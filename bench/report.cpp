@@ -64,26 +64,41 @@ std::size_t Width(const std::string& text) {
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
 }
 
+// Targets as multiples of the floor's figure; 0 for none.
+struct LatencyTargets {
+    double median = 0;
+    double p99 = 0;
+};
+
+std::string TargetText(double times) { return times > 0 ? Format("≤ %g × floor", times) : kNoTarget; }
+
 void AddLatencyRows(std::vector<Row>& rows, const std::string& what, const Series& program, const Series& floor,
-                    bool targeted) {
+                    LatencyTargets targets) {
     const double median = Median(program.latencyMicroseconds);
     const double floorMedian = Median(floor.latencyMicroseconds);
     const double p99 = Percentile(program.latencyMicroseconds, 99);
     const double floorP99 = Percentile(floor.latencyMicroseconds, 99);
     const bool clean = program.faults == 0 && !program.latencyMicroseconds.empty();
-    rows.push_back({"reply latency, " + what + ", median", Microseconds(median), Microseconds(floorMedian),
-                    Times(Ratio(median, floorMedian)), targeted ? "≤ 1.5 × floor" : kNoTarget,
-                    targeted ? Met(clean && median <= 1.5 * floorMedian) : ""});
-    rows.push_back({"reply latency, " + what + ", 99th percentile", Microseconds(p99), Microseconds(floorP99),
-                    Times(Ratio(p99, floorP99)), targeted ? "< 1 ms" : kNoTarget,
-                    targeted ? Met(clean && p99 < 1000.0) : ""});
+    const auto met = [&](double value, double reference, double times) {
+        return times > 0 ? Met(clean && value <= times * reference) : "";
+    };
+    rows.push_back({what + ", median", Microseconds(median), Microseconds(floorMedian),
+                    Times(Ratio(median, floorMedian)), TargetText(targets.median),
+                    met(median, floorMedian, targets.median)});
+    rows.push_back({what + ", 99th percentile", Microseconds(p99), Microseconds(floorP99), Times(Ratio(p99, floorP99)),
+                    TargetText(targets.p99), met(p99, floorP99, targets.p99)});
 }
 
 std::vector<Row> BuildRows(const Plan& plan, const Figures& f) {
+    constexpr LatencyTargets kWindow{1.5, 2};
+    constexpr LatencyTargets kReader{1.2, 2};
     std::vector<Row> rows;
-    AddLatencyRows(rows, "history frame, new record", f.historyNew, f.floorHistory, true);
-    AddLatencyRows(rows, "history frame, duplicate", f.historyDuplicate, f.floorHistory, true);
-    AddLatencyRows(rows, "status-line frame", f.status, f.floorStatus, false);
+    AddLatencyRows(rows, "reply latency, history frame, new record", f.historyNew, f.floorHistory, kWindow);
+    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryNew, f.floorHistory, kReader);
+    AddLatencyRows(rows, "reply latency, history frame, duplicate", f.historyDuplicate, f.floorHistory, kWindow);
+    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryDuplicate, f.floorHistory, kReader);
+    AddLatencyRows(rows, "reply latency, status-line frame", f.status, f.floorStatus, {});
+    AddLatencyRows(rows, "  the same, tollvue-read", f.readerStatus, f.floorStatus, {});
 
     const std::string session = "paced " + std::to_string(plan.sessionRecords) + "-record session, 9600 8E1";
     rows.push_back({session, Seconds(f.paced.elapsed), Seconds(f.paced.bound) + " line time",
@@ -101,6 +116,12 @@ std::vector<Row> BuildRows(const Plan& plan, const Figures& f) {
                     Milliseconds(f.idleMilliseconds), Milliseconds(f.referenceIdleMilliseconds) + " min. dialog",
                     Times(Ratio(f.idleMilliseconds, f.referenceIdleMilliseconds)), "< 10 ms",
                     Met(f.idleMilliseconds >= 0 && f.idleMilliseconds < 10.0)});
+    // Nothing polls: not one wake-up in the whole window.
+    const std::string readerIdleRatio =
+        f.floorIdleMilliseconds > 0 ? Times(Ratio(f.readerIdleMilliseconds, f.floorIdleMilliseconds)) : kNoTarget;
+    rows.push_back({"  the same, tollvue-read --follow", Milliseconds(f.readerIdleMilliseconds),
+                    Milliseconds(f.floorIdleMilliseconds) + " floor", readerIdleRatio, "0 ms",
+                    Met(f.readerIdleMilliseconds == 0 && f.readerIdleTicks == 0)});
 
     const double startup = Median(f.startupMilliseconds);
     const double referenceStartup = Median(f.referenceStartupMilliseconds);
@@ -198,22 +219,32 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  "  to the reply's arrival at the unit's end. Each frame goes once the far end has used no\n"
                  "  processor time for 1 ms, but no later than the line time of the reply and of the frame after\n"
                  "  it. Floor: a process that opens the same kind of pseudo-terminal raw and polls, reads and\n"
-                 "  writes one byte per frame; it takes turns of 50 frames with Tollvue, and its history row pools\n"
-                 "  the turns of both Tollvue rows. New records: %d distinct records (the list grows to %d rows);\n"
-                 "  duplicate: the same frames again. Status-line frames: setup, initialize, card inserted, card\n"
-                 "  not inserted, in turn.\n",
+                 "  writes one byte per frame; it takes turns of 50 frames with Tollvue and tollvue-read (the\n"
+                 "  next turn 50 ms after Tollvue's, once the list paint its last rows deferred is over), and\n"
+                 "  its history row pools its turns beside all four history rows. tollvue-read runs as its\n"
+                 "  service does (--follow, --csv) on a line of its own. New records: %d distinct records (the\n"
+                 "  list grows to %d rows); duplicate: the same frames again. Status-line frames: setup,\n"
+                 "  initialize, card inserted, card not inserted, in turn. The 99th percentiles' targets are\n"
+                 "  twice the floor's own 99th percentile.\n",
                  plan.latencyFrames, plan.latencyFrames, plan.latencyFrames);
     std::fprintf(out,
                  "  Processor time per frame in those rows, window thread + other threads: history new %.0f +\n"
-                 "  %.0f µs, duplicate %.0f + %.0f µs, status-line %.0f + %.0f µs; the floor's: history %.0f µs,\n"
-                 "  status-line %.0f µs. Frames sent while Tollvue was still busy with the one before (its line\n"
-                 "  time had passed): history new %d, duplicate %d, status-line %d.\n",
+                 "  %.0f µs, duplicate %.0f + %.0f µs, status-line %.0f + %.0f µs; tollvue-read's main thread +\n"
+                 "  other threads: history new %.0f + %.0f µs, duplicate %.0f + %.0f µs, status-line %.0f + %.0f\n"
+                 "  µs; the floor's: history %.0f µs, status-line %.0f µs. Frames sent while the far end was\n"
+                 "  still busy with the one before (its line time had passed): Tollvue history new %d,\n"
+                 "  duplicate %d, status-line %d; tollvue-read %d, %d, %d.\n",
                  figures.historyNew.mainThreadMicroseconds, figures.historyNew.otherThreadsMicroseconds,
                  figures.historyDuplicate.mainThreadMicroseconds, figures.historyDuplicate.otherThreadsMicroseconds,
                  figures.status.mainThreadMicroseconds, figures.status.otherThreadsMicroseconds,
-                 figures.floorHistory.mainThreadMicroseconds, figures.floorStatus.mainThreadMicroseconds,
-                 figures.historyNew.sentWhileBusy, figures.historyDuplicate.sentWhileBusy,
-                 figures.status.sentWhileBusy);
+                 figures.readerHistoryNew.mainThreadMicroseconds, figures.readerHistoryNew.otherThreadsMicroseconds,
+                 figures.readerHistoryDuplicate.mainThreadMicroseconds,
+                 figures.readerHistoryDuplicate.otherThreadsMicroseconds, figures.readerStatus.mainThreadMicroseconds,
+                 figures.readerStatus.otherThreadsMicroseconds, figures.floorHistory.mainThreadMicroseconds,
+                 figures.floorStatus.mainThreadMicroseconds, figures.historyNew.sentWhileBusy,
+                 figures.historyDuplicate.sentWhileBusy, figures.status.sentWhileBusy,
+                 figures.readerHistoryNew.sentWhileBusy, figures.readerHistoryDuplicate.sentWhileBusy,
+                 figures.readerStatus.sentWhileBusy);
     std::fprintf(out,
                  "  Paced session: setup, initialize, card status and %d history frames, every byte at the line\n"
                  "  rate, each reply also held for its byte time; line time counts 11 bit times for every byte\n"
@@ -231,8 +262,10 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  figures.floorMicroseconds);
     std::fprintf(out,
                  "  Idle: time on a processor of all threads (the scheduler's account), after the unpaced run\n"
-                 "  and 1 s of settling; utime+stime moved %lld clock ticks of %ld Hz in the same window.\n",
-                 figures.idleTicks, sysconf(_SC_CLK_TCK));
+                 "  and 1 s of settling; utime+stime moved %lld clock ticks of %ld Hz in the same window.\n"
+                 "  tollvue-read --follow: after a card of %d records through to its history end, in the same\n"
+                 "  window as Tollvue, beside the floor responder; utime+stime moved %lld clock ticks.\n",
+                 figures.idleTicks, sysconf(_SC_CLK_TCK), plan.readerIdleRecords, figures.readerIdleTicks);
     std::fprintf(out,
                  "  Start-up: the unit sends the setup command every 1 ms from the fork until the first reply;\n"
                  "  the program and the minimal Qt dialog (shown dialog, port opened, setup answered) in turns,\n"
@@ -249,6 +282,9 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
     PrintFaults(out, "history, duplicate", figures.historyDuplicate);
     PrintFaults(out, "status-line frames", figures.status);
     PrintFaults(out, "unpaced records", figures.backToBack);
+    PrintFaults(out, "tollvue-read, history, new", figures.readerHistoryNew);
+    PrintFaults(out, "tollvue-read, history, duplicate", figures.readerHistoryDuplicate);
+    PrintFaults(out, "tollvue-read, status-line frames", figures.readerStatus);
     PrintFaults(out, "floor, status-line frames", figures.floorStatus);
     PrintFaults(out, "floor, history", figures.floorHistory);
     if (figures.paced.faults != 0) std::fprintf(out, "  FAULTS: paced session: %d\n", figures.paced.faults);

@@ -3,12 +3,29 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
+#include <QThreadPool>
 #include <QTranslator>
+
+#include <algorithm>
 
 #include "platform/afx/cross_thread.h"
 #include "platform/afx/dialog_builder.h"
 
 namespace afx {
+
+namespace {
+
+// The raster engine hands large fills to the global thread pool, a thread
+// a processor, while the window thread waits for them. A list paint then
+// takes every processor, and the monitor thread woken by a frame, and the
+// kernel worker that carries its reply, wait for one. Painting may use all
+// processors but one.
+void LeaveAProcessorFree() {
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+}  // namespace
 
 void StartToolkit(const AFX_RESOURCES& resources, bool loadTranslations) {
     if (loadTranslations) {
@@ -23,6 +40,7 @@ void StartToolkit(const AFX_RESOURCES& resources, bool loadTranslations) {
         }
     }
     if (!resources.dialogs.empty()) QApplication::setFont(DialogFont(resources.dialogs.front()));
+    LeaveAProcessorFree();
     StartCrossThreadCalls();
 }
 

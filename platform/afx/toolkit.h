@@ -7,8 +7,8 @@
 namespace afx {
 
 // After the QApplication exists: the font of the program's first dialog as
-// the application font, optionally the toolkit's own Japanese texts, and
-// cross-thread calls.
+// the application font, optionally the toolkit's own Japanese texts,
+// painting kept off one processor, and cross-thread calls.
 void StartToolkit(const AFX_RESOURCES& resources, bool loadTranslations);
 void StopToolkit();
 
