@@ -67,8 +67,11 @@ TEST(LedgerWindow, WindowAndReaderKeepEachRecordOnce) {
     const simunit::Card card = SampleCard();
     simunit::Card first = card;
     first.records.resize(card.records.size() - 3);
+    // Copied one by one: GCC 12 takes an erase of the front here for an
+    // overflowing move at -O2 with the thread sanitizer.
     simunit::Card second = card;
-    second.records.erase(second.records.begin(), second.records.begin() + 4);
+    second.records.clear();
+    for (std::size_t i = 4; i < card.records.size(); ++i) second.records.push_back(card.records[i]);
 
     test_support::PseudoTerminal line;
     ASSERT_TRUE(line.ok()) << line.error();
