@@ -26,7 +26,11 @@ void CTollvueDialog::StartLedgerWindow() {
     const std::string path(self, length);
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return;
-    const std::string program = "\"" + path.substr(0, slash + 1) + "tollvue-ledger\"";
+    // Appended in place: GCC 12 at -O2 takes "text" + string for an
+    // overlapping copy.
+    std::string program = "\"";
+    program.append(path, 0, slash + 1);
+    program += "tollvue-ledger\"";
     if (WinExec(program.c_str(), SW_SHOWNORMAL) <= 31) {
         AfxMessageBox("利用台帳を開けませんでした (tollvue-ledger が見つかりません)", MB_ICONEXCLAMATION | MB_OK);
     }
