@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -48,7 +50,7 @@ bool DeviceExists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-DeviceChange WaitForDeviceChange(const std::string& path, int stopFd, bool mustChange) {
+DeviceChange WaitForDeviceChange(const std::string& path, int stopFd, bool mustChange, long timeoutMilliseconds) {
     if (!mustChange && DeviceExists(path)) return DeviceChange::Changed;
 
     const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -70,12 +72,24 @@ DeviceChange WaitForDeviceChange(const std::string& path, int stopFd, bool mustC
         return DeviceChange::Changed;
     }
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMilliseconds, 0L));
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     DeviceChange change = DeviceChange::Changed;
     for (;;) {
-        if (poll(fds, 2, -1) < 0) {
+        int wait = -1;
+        if (timeoutMilliseconds >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait = static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             change = DeviceChange::Failed;
+            break;
+        }
+        if (ready == 0) {
+            change = DeviceChange::TimedOut;
             break;
         }
         if ((fds[1].revents & POLLIN) != 0) {

@@ -11,10 +11,12 @@ enum class DeviceChange {
     Changed,  // something happened to the device or its folder: try again
     Stopped,  // stopFd became readable
     Failed,   // nothing can be watched
+    TimedOut,
 };
 
 // Returns at once with Changed when the device exists and mustChange is
-// false. Links are followed to the device they name.
-DeviceChange WaitForDeviceChange(const std::string& path, int stopFd, bool mustChange);
+// false. Links are followed to the device they name. timeoutMilliseconds
+// below 0 waits without a limit.
+DeviceChange WaitForDeviceChange(const std::string& path, int stopFd, bool mustChange, long timeoutMilliseconds);
 
 bool DeviceExists(const std::string& path);

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -79,8 +81,10 @@ public:
           m_signals([this] { m_line.Stop(); }) {}
 
     int Run() {
-        if (const int opened = OpenLine(false); opened != exit_code::kDone) return opened;
         const long silence = m_options.timeoutSeconds < 0 ? -1 : m_options.timeoutSeconds * 1000;
+        if (const int opened = OpenLine(false, silence); opened != exit_code::kDone) {
+            return opened == exit_code::kTimedOut ? Finish(opened) : opened;
+        }
         for (;;) {
             switch (m_session.Run(!m_options.follow, silence)) {
             case SessionEnd::HistoryEnd:
@@ -95,7 +99,7 @@ public:
                 m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
                 m_line.Close();
                 if (!m_options.follow) return Finish(exit_code::kPort);
-                if (const int opened = OpenLine(true); opened != exit_code::kDone) return Finish(opened);
+                if (const int opened = OpenLine(true, silence); opened != exit_code::kDone) return Finish(opened);
                 m_session.DropHeld();
                 break;
             }
@@ -107,8 +111,11 @@ private:
 
     // Without --follow a port that does not open ends the reader. With it,
     // a device that is not there (yet, or again) is waited for, and so is
-    // one that comes back before it may be opened.
-    int OpenLine(bool cameBack) {
+    // one that comes back before it may be opened; no longer than the
+    // silence allowed (below 0: no limit).
+    int OpenLine(bool cameBack, long silenceMilliseconds) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(silenceMilliseconds, 0L));
         bool told = false;
         bool mustChange = false;
         for (;;) {
@@ -132,7 +139,12 @@ private:
                 m_progress.Note(Text(Tr(m_texts.portWaiting).arg(Device())));
                 told = true;
             }
-            switch (WaitForDeviceChange(device, m_signals.StopFd(), mustChange)) {
+            long left = -1;
+            if (silenceMilliseconds >= 0) {
+                left = std::max(0L, static_cast<long>(
+                                        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+            }
+            switch (WaitForDeviceChange(device, m_signals.StopFd(), mustChange, left)) {
             case DeviceChange::Changed:
                 mustChange = false;
                 break;
@@ -142,6 +154,9 @@ private:
             case DeviceChange::Failed:
                 m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
                 return exit_code::kPort;
+            case DeviceChange::TimedOut:
+                m_progress.Message(Text(Tr(m_texts.timedOut).arg(m_options.timeoutSeconds)));
+                return exit_code::kTimedOut;
             }
         }
     }

@@ -10,6 +10,8 @@ struct SerialLine::State {
     HANDLE port = nullptr;
     HANDLE stopEvent = nullptr;
     HANDLE commEvent = nullptr;
+    HANDLE readEvent = nullptr;
+    HANDLE writeEvent = nullptr;
     OVERLAPPED read = {};
     OVERLAPPED write = {};
     OVERLAPPED comm = {};
@@ -32,17 +34,35 @@ SerialLine::Problem ProblemOf(DWORD error) {
     }
 }
 
+// One transfer started by start(moved) on an overlapped record, waited for
+// if it did not end at once: the bytes moved, or none on failure.
+template <class StartTransfer>
+DWORD Transfer(HANDLE port, OVERLAPPED& record, StartTransfer start) {
+    DWORD moved = 0;
+    if (port == nullptr) return 0;
+    ResetEvent(record.hEvent);
+    if (start(moved)) return moved;
+    if (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(port, &record, &moved, TRUE)) return 0;
+    return moved;
+}
+
 }  // namespace
 
 SerialLine::SerialLine() : m_state(std::make_unique<State>()) {
     m_state->stopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_state->commEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_state->readEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_state->writeEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_state->comm.hEvent = m_state->commEvent;
+    m_state->read.hEvent = m_state->readEvent;
+    m_state->write.hEvent = m_state->writeEvent;
 }
 
 SerialLine::~SerialLine() {
     Close();
-    if (m_state->commEvent != nullptr) CloseHandle(m_state->commEvent);
+    for (const HANDLE event : {m_state->writeEvent, m_state->readEvent, m_state->commEvent}) {
+        if (event != nullptr) CloseHandle(event);
+    }
     if (m_state->stopEvent != nullptr) CloseHandle(m_state->stopEvent);
 }
 
@@ -50,7 +70,8 @@ SerialLine::Problem SerialLine::Open(const std::string& device) {
     Close();
     m_state->failureDetail.clear();
     DWORD error = ERROR_NOT_ENOUGH_MEMORY;
-    if (m_state->stopEvent != nullptr && m_state->commEvent != nullptr) {
+    if (m_state->stopEvent != nullptr && m_state->commEvent != nullptr && m_state->readEvent != nullptr &&
+        m_state->writeEvent != nullptr) {
         if (OpenSerialPort(m_state->port, device.c_str(), 9600, 8, 1, 1, 1) != 0) {
             SetCommMask(m_state->port, EV_RXCHAR);
             return Problem::None;
@@ -125,12 +146,24 @@ SerialLine::Wait SerialLine::WaitForBytes(long timeoutMilliseconds, int& waiting
     }
 }
 
+// Read and Write make one transfer each on records of their own. The
+// window's read and write functions make an event, clear the line errors
+// and wait for the output queue on every call; here the wait just counted
+// the bytes and cleared the errors, and the reply is due at once.
 bool SerialLine::Read(unsigned char* buffer, int count) {
-    return ReadSerialPort(m_state->port, buffer, count, 1, m_state->read) == 0;
+    if (count < 0) return false;
+    const bool done = Transfer(m_state->port, m_state->read, [&](DWORD& moved) {
+        return ReadFile(m_state->port, buffer, static_cast<DWORD>(count), &moved, &m_state->read);
+    }) == static_cast<DWORD>(count);
+    buffer[done ? count : 0] = 0;
+    return done;
 }
 
 bool SerialLine::Write(const unsigned char* bytes, int count) {
-    return WriteSerialPort(m_state->port, bytes, count, 1, m_state->write) == 0;
+    if (count < 0) return false;
+    return Transfer(m_state->port, m_state->write, [&](DWORD& moved) {
+        return WriteFile(m_state->port, bytes, static_cast<DWORD>(count), &moved, &m_state->write);
+    }) == static_cast<DWORD>(count);
 }
 
 void SerialLine::Stop() { SetEvent(m_state->stopEvent); }

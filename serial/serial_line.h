@@ -46,7 +46,8 @@ public:
     Wait WaitForBytes(long timeoutMilliseconds, int& waiting);
     // Exactly count bytes, followed by a zero: buffer holds count + 1.
     bool Read(unsigned char* buffer, int count);
-    // The bytes, once they have left the output queue.
+    // The bytes, handed to the device; closing the line still lets them
+    // reach the unit.
     bool Write(const unsigned char* bytes, int count);
 
     // From any thread: the wait under way, and every later one, returns

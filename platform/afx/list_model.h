@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QString>
 #include <QTableView>
 #include <QTimer>
 #include <string>
 #include <vector>
+
+#include "platform/afx/list_cell_cache.h"
 
 class AfxListModel : public QAbstractTableModel {
 public:
@@ -49,7 +52,8 @@ private:
 // The view, with what the list control needs of its protected parts.
 class AfxListView : public QTableView {
 public:
-    explicit AfxListView(QWidget* parent) : QTableView(parent) {
+    explicit AfxListView(QWidget* parent) : QTableView(parent), m_cells(new AfxCellPictureDelegate(this)) {
+        setItemDelegate(m_cells);
         m_paintWindow.setSingleShot(true);
         m_paintWindow.setInterval(kPaintIntervalMs);
         QObject::connect(&m_paintWindow, &QTimer::timeout, this, [this] { EndPaintWindow(); });
@@ -69,6 +73,13 @@ public:
         m_paintWindow.start();
     }
 
+protected:
+    void changeEvent(QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange || type == QEvent::PaletteChange || type == QEvent::StyleChange) m_cells->Forget();
+        QTableView::changeEvent(event);
+    }
+
 private:
     void EndPaintWindow() {
         if (updatesEnabled()) return;
@@ -78,4 +89,5 @@ private:
 
     static constexpr int kPaintIntervalMs = 16;
     QTimer m_paintWindow;
+    AfxCellPictureDelegate* m_cells;
 };

@@ -211,6 +211,11 @@ const ExitCase kExitCases[] = {
     {"NamedDatabaseMissing", {"--port", "{line}", "--database", "missing.csv"}, 4, "missing.csv"},
     {"DatabaseIsAFifo", {"--port", "{line}", "--database", "fifo"}, 4, "fifo"},
     {"SilentLine", {"--port", "{line}", "--timeout", "1"}, 5, "No frame for 1 seconds"},
+    // Waiting for a device that never comes is silence too.
+    {"FollowedDeviceNeverComes",
+     {"--follow", "--port", "/dev/tollvue-no-such-device", "--timeout", "1", "--csv", "out.csv"},
+     5,
+     "No frame for 1 seconds"},
     // The records of a run that ended badly are still written when they can
     // be; when they cannot, that is what the exit code says.
     {"CsvFolderMissing", {"--port", "{line}", "--timeout", "1", "--csv", "no/such/folder.csv"}, 6, "folder.csv"},
