@@ -83,7 +83,7 @@ TEST_F(PortTest, HeldByAnotherOpener) {
     session.Run([&](CTollvueDialog& dialog) {
         EXPECT_EQ(g_portHandle, nullptr);
         EXPECT_EQ(dialog.monitorStopped, TRUE);
-        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(afxtest::IsVisible(&dialog));
     });
     CloseHandle(other);
     ASSERT_EQ(session.startupBoxes.size(), 1u);

@@ -85,7 +85,7 @@ TEST(Soak, EveryFrameOfTenThousandIsAnsweredOnceWhileMemoryStaysFlat) {
         unit.Start([&](int stopFd) { PlayRounds(pty.master(), unit, stopFd, log); });
         EXPECT_TRUE(soak::ServeWindowUntil([&] { return unit.done(); }, 30min));
         stored = dialog.historyCount;
-        rows = dialog.historyList.GetItemCount();
+        rows = afxtest::ListRowCount(dialog.historyList);
     });
     unit.Stop();
 
