@@ -71,15 +71,16 @@ void SetLastError(DWORD error);
 
 // ---- Handles, events, the semaphore and waits ------------------------------
 //
-// Every waitable object can be waited on together with the others in one
+// Every waitable object can be waited on together with another in one
 // blocking call, including an event that a pending serial operation will
-// signal: nothing polls.
+// signal: nothing polls. Events reset only by ResetEvent (manual reset) and
+// the semaphore holds one count at most: what the program creates; other
+// kinds are refused with ERROR_NOT_SUPPORTED.
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 inline constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
 inline constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
-inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 BOOL CloseHandle(HANDLE object);
 
@@ -91,7 +92,8 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LON
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-// Only the wait for any one object (waitAll FALSE) is provided.
+// Only the wait for any one of one or two objects (waitAll FALSE) is
+// provided.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 
 void Sleep(DWORD milliseconds);
