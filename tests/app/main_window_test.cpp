@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, HistoryListColumns) {
         for (int column = 0; column < 8; ++column) {
             afxtest::ListColumn info;
             ASSERT_TRUE(afxtest::GetListColumn(list, column, &info)) << column;
-            EXPECT_EQ(std::string(info.heading), Cp932(titles[static_cast<std::size_t>(column)])) << Utf8(info.heading);
+            EXPECT_EQ(std::string(info.heading), Cp932(titles[static_cast<std::size_t>(column)])) << Utf8(info.heading.GetString());
             EXPECT_EQ(info.width, widths[static_cast<std::size_t>(column)]) << column;
         }
         EXPECT_FALSE(afxtest::GetListColumn(list, 8, nullptr));

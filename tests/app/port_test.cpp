@@ -4,6 +4,7 @@
 
 #include "serial/port_handle.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"

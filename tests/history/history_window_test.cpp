@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/history/history_records.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/window_session.h"
 
 namespace {

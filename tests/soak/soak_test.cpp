@@ -11,6 +11,7 @@
 #include "tests/soak/soak_session.h"
 #include "tests/soak/unit_thread.h"
 #include "tests/soak/window_wait.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
 
