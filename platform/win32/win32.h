@@ -134,13 +134,6 @@ inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // Anything but a regular file or a folder reads as a device.
 DWORD GetFileAttributesA(LPCSTR fileName);
 
-inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
-inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
-// Replacing is atomic; a read-only target is refused (ERROR_ACCESS_DENIED).
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
-BOOL DeleteFileA(LPCSTR fileName);
-// Creates an empty file of a unique name in pathName; unique must be 0.
-UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 inline constexpr DWORD MAX_PATH = 260;
 
 // The C runtime's fopen with the path meaning of the "A" functions, for
