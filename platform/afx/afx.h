@@ -128,10 +128,6 @@ inline constexpr DWORD LVS_REPORT = 0x0001;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 inline constexpr int LVCFMT_LEFT = 0x0000;
-inline constexpr UINT LVCF_FMT = 0x0001;
-inline constexpr UINT LVCF_WIDTH = 0x0002;
-inline constexpr UINT LVCF_TEXT = 0x0004;
-inline constexpr UINT LVCF_SUBITEM = 0x0008;
 
 // File dialog.
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
@@ -155,12 +151,6 @@ struct RECT {
 };
 typedef RECT* LPRECT;
 
-class CPoint : public POINT {
-public:
-    CPoint() : POINT{0, 0} {}
-    CPoint(LONG x0, LONG y0) : POINT{x0, y0} {}
-};
-
 class CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
@@ -174,7 +164,6 @@ public:
     CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
     LONG Width() const { return right - left; }
     LONG Height() const { return bottom - top; }
-    CPoint CenterPoint() const { return CPoint((left + right) / 2, (top + bottom) / 2); }
     operator LPRECT() { return this; }
     friend bool operator==(const CRect& a, const CRect& b) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -197,12 +186,9 @@ public:
     void Empty() { m_text.clear(); }
     LPCSTR GetString() const { return m_text.c_str(); }
     operator LPCSTR() const { return m_text.c_str(); }  // NOLINT(google-explicit-constructor)
-    char GetAt(int index) const { return m_text.at(static_cast<std::size_t>(index)); }
 
     CString Mid(int first) const;
     CString Mid(int first, int count) const;
-    CString Left(int count) const;
-    CString Right(int count) const;
     int Find(char ch, int start = 0) const;
     int Find(LPCSTR sub, int start = 0) const;
     int Compare(LPCSTR other) const;
@@ -219,7 +205,6 @@ public:
 
     void Format(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(LPCSTR format, va_list args) __attribute__((format(printf, 2, 0)));
-    void AppendFormat(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
     // Loads a string resource; FALSE, and the text is empty, when there is none.
     BOOL LoadString(UINT id);
@@ -313,9 +298,7 @@ public:
 
     HDC GetSafeHdc() const { return m_hDC; }
     int SetBkMode(int mode);
-    int GetBkMode() const;
     COLORREF SetTextColor(COLORREF color);
-    COLORREF GetTextColor() const;
     BOOL DrawIcon(int x, int y, HICON icon);
 
     HDC m_hDC = nullptr;
@@ -344,8 +327,6 @@ public:
 
     BOOL CreateSolidBrush(COLORREF color);
     BOOL Attach(HBRUSH brush);
-    HBRUSH Detach();
-    HBRUSH GetSafeHandle() const { return m_hObject; }
     operator HBRUSH() const { return m_hObject; }  // NOLINT(google-explicit-constructor)
 
 private:
@@ -470,29 +451,19 @@ public:
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    int GetDlgCtrlID() const;
-
     // These may be called from any thread. From another thread than the
     // window's own they run on the window's thread while the caller waits,
     // as a window system delivers a message sent across threads.
     void SetWindowText(LPCSTR text);
-    void GetWindowText(CString& text) const;
     void SetDlgItemText(int id, LPCSTR text);
-    int GetDlgItemText(int id, CString& text) const;
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     CWnd* GetDlgItem(int id) const;
     BOOL EnableWindow(BOOL enable = TRUE);
-    BOOL IsWindowEnabled() const;
-    BOOL IsWindowVisible() const;
     BOOL IsIconic() const;
     void GetClientRect(LPRECT rect) const;
-    void GetWindowRect(LPRECT rect) const;  // screen coordinates
     HICON SetIcon(HICON icon, BOOL bigIcon);
-    HICON GetIcon(BOOL bigIcon) const;
     CMenu* GetSystemMenu(BOOL revert);
-    CWnd* GetParent() const;
 
 protected:
     // Default processing of each message; a class's own handler calls the
@@ -551,32 +522,17 @@ protected:
 };
 
 // The list view in report view.
-struct LVCOLUMN {
-    UINT mask;
-    int fmt;
-    int cx;
-    LPSTR pszText;
-    int cchTextMax;
-    int iSubItem;
-};
-
 class CListCtrl : public CWnd {
 public:
     int InsertColumn(int column, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
     BOOL DeleteColumn(int column);
-    BOOL GetColumn(int column, LVCOLUMN* info) const;
-    int GetColumnWidth(int column) const;
     int InsertItem(int item, LPCSTR text);
     BOOL SetItemText(int item, int subItem, LPCSTR text);
-    CString GetItemText(int item, int subItem) const;
     BOOL DeleteAllItems();
-    int GetItemCount() const;
     DWORD GetExtendedStyle() const;
     DWORD SetExtendedStyle(DWORD exStyle);
     CSize ApproximateViewRect(CSize size = CSize(-1, -1), int count = -1) const;
     BOOL Scroll(CSize size);
-    int GetTopIndex() const;
-    int GetCountPerPage() const;
 };
 
 class CFileDialog : public CDialog {
@@ -589,8 +545,6 @@ public:
 
     INT_PTR DoModal() override;
     CString GetPathName() const;
-    CString GetFileName() const;
-    CString GetFolderPath() const;
 
 private:
     BOOL m_bOpenFileDialog;

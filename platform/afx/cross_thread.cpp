@@ -64,6 +64,9 @@ void CallOnWindowThread(void (*call)(void*), void* context) {
     channel.slot.call = call;
     channel.slot.context = context;
     channel.slot.done.store(false, std::memory_order_relaxed);
+    // Still set by the call before; the window thread sets it again once
+    // it has run this one.
+    ResetEvent(channel.doneEvent);
     channel.slot.pending.store(true, std::memory_order_release);
     const std::uint64_t one = 1;
     if (write(channel.fd, &one, sizeof one) != static_cast<ssize_t>(sizeof one)) {
@@ -78,7 +81,7 @@ void CallOnWindowThread(void (*call)(void*), void* context) {
 void StartCrossThreadCalls() {
     if (running.load()) return;
     channel.fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    channel.doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    channel.doneEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (channel.fd < 0 || channel.doneEvent == nullptr) return;
     channel.windowThread = std::this_thread::get_id();
     channel.notifier = new QSocketNotifier(channel.fd, QSocketNotifier::Read);

@@ -22,13 +22,6 @@ CString CString::Mid(int first, int count) const {
     return CString(m_text.data() + first, count);
 }
 
-CString CString::Left(int count) const { return Mid(0, count); }
-
-CString CString::Right(int count) const {
-    count = std::clamp(count, 0, GetLength());
-    return Mid(GetLength() - count, count);
-}
-
 int CString::Find(char ch, int start) const {
     if (start < 0 || start > GetLength()) return -1;
     const auto at = m_text.find(ch, static_cast<std::size_t>(start));
@@ -106,13 +99,4 @@ void CString::FormatV(LPCSTR format, va_list args) {
         m_text.resize(static_cast<std::size_t>(length));
         std::vsnprintf(m_text.data(), m_text.size() + 1, format, args);
     }
-}
-
-void CString::AppendFormat(LPCSTR format, ...) {
-    CString more;
-    va_list args;
-    va_start(args, format);
-    more.FormatV(format, args);
-    va_end(args);
-    *this += more;
 }

@@ -156,20 +156,3 @@ INT_PTR CFileDialog::DoModal() {
 }
 
 CString CFileDialog::GetPathName() const { return m_pathName; }
-
-CString CFileDialog::GetFileName() const {
-    const int slash = [this] {
-        int last = -1;
-        for (int i = 0; i < m_pathName.GetLength(); ++i) {
-            if (m_pathName.GetAt(i) == '/') last = i;
-        }
-        return last;
-    }();
-    return m_pathName.Mid(slash + 1);
-}
-
-CString CFileDialog::GetFolderPath() const {
-    const CString name = GetFileName();
-    const int length = m_pathName.GetLength() - name.GetLength();
-    return m_pathName.Left(length > 1 ? length - 1 : length);
-}

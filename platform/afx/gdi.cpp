@@ -73,15 +73,11 @@ int CDC::SetBkMode(int mode) {
     return previous;
 }
 
-int CDC::GetBkMode() const { return m_hDC->bkMode; }
-
 COLORREF CDC::SetTextColor(COLORREF color) {
     const COLORREF previous = m_hDC->textColor;
     m_hDC->textColor = color;
     return previous;
 }
-
-COLORREF CDC::GetTextColor() const { return m_hDC->textColor; }
 
 BOOL CDC::DrawIcon(int x, int y, HICON icon) {
     if (icon == nullptr || m_hDC->painter == nullptr) return FALSE;
@@ -105,10 +101,4 @@ BOOL CBrush::Attach(HBRUSH brush) {
     if (m_hObject != nullptr || brush == nullptr) return FALSE;
     m_hObject = brush;
     return TRUE;
-}
-
-HBRUSH CBrush::Detach() {
-    HBRUSH brush = m_hObject;
-    m_hObject = nullptr;
-    return brush;
 }

@@ -86,28 +86,6 @@ BOOL CListCtrl::DeleteColumn(int column) {
     return TRUE;
 }
 
-BOOL CListCtrl::GetColumn(int column, LVCOLUMN* info) const {
-    AfxListModel* model = afx::ModelOf(this);
-    const AfxListModel::Column* entry = model != nullptr ? model->GetColumn(column) : nullptr;
-    if (entry == nullptr || info == nullptr) return FALSE;
-    if ((info->mask & LVCF_FMT) != 0) info->fmt = entry->format;
-    if ((info->mask & LVCF_WIDTH) != 0) info->cx = entry->width;
-    if ((info->mask & LVCF_SUBITEM) != 0) info->iSubItem = column;
-    if ((info->mask & LVCF_TEXT) != 0 && info->pszText != nullptr && info->cchTextMax > 0) {
-        const std::size_t room = static_cast<std::size_t>(info->cchTextMax) - 1;
-        const std::size_t length = std::min(room, entry->title.bytes.size());
-        std::memcpy(info->pszText, entry->title.bytes.data(), length);
-        info->pszText[length] = '\0';
-    }
-    return TRUE;
-}
-
-int CListCtrl::GetColumnWidth(int column) const {
-    AfxListModel* model = afx::ModelOf(this);
-    const AfxListModel::Column* entry = model != nullptr ? model->GetColumn(column) : nullptr;
-    return entry != nullptr ? entry->width : 0;
-}
-
 int CListCtrl::InsertItem(int item, LPCSTR text) {
     AfxListModel* model = afx::ModelOf(this);
     AfxListView* view = afx::ViewOf(this);
@@ -123,23 +101,12 @@ BOOL CListCtrl::SetItemText(int item, int subItem, LPCSTR text) {
     return model != nullptr && model->SetText(item, subItem, text) ? TRUE : FALSE;
 }
 
-CString CListCtrl::GetItemText(int item, int subItem) const {
-    AfxListModel* model = afx::ModelOf(this);
-    const std::string* text = model != nullptr ? model->Text(item, subItem) : nullptr;
-    return text != nullptr ? CString(text->c_str(), static_cast<int>(text->size())) : CString();
-}
-
 BOOL CListCtrl::DeleteAllItems() {
     AfxListModel* model = afx::ModelOf(this);
     if (model == nullptr) return FALSE;
     model->Clear();
     if (AfxListView* view = afx::ViewOf(this)) view->Relayout();
     return TRUE;
-}
-
-int CListCtrl::GetItemCount() const {
-    AfxListModel* model = afx::ModelOf(this);
-    return model != nullptr ? model->rowCount() : 0;
 }
 
 DWORD CListCtrl::GetExtendedStyle() const { return m_hWnd != nullptr ? m_hWnd->listExStyle : 0; }
@@ -158,7 +125,7 @@ CSize CListCtrl::ApproximateViewRect(CSize, int count) const {
     // columns' width and the height of the header and the rows.
     AfxListView* view = afx::ViewOf(this);
     if (view == nullptr) return CSize();
-    const int rows = count < 0 ? GetItemCount() : count;
+    const int rows = count < 0 ? view->model()->rowCount() : count;
     int width = 0;
     for (int column = 0; column < view->model()->columnCount(); ++column) width += view->columnWidth(column);
     const int frame = 2 * view->frameWidth();
@@ -179,20 +146,3 @@ BOOL CListCtrl::Scroll(CSize size) {
     return TRUE;
 }
 
-int CListCtrl::GetTopIndex() const {
-    AfxListView* view = afx::ViewOf(this);
-    if (view == nullptr) return 0;
-    view->Relayout();
-    // At the end the view aligns the last row with its bottom, so the row
-    // at the top may be cut; the top index is the first whole row.
-    const int row = view->rowAt(0);
-    if (row < 0) return 0;
-    return view->rowViewportPosition(row) < 0 && row + 1 < GetItemCount() ? row + 1 : row;
-}
-
-int CListCtrl::GetCountPerPage() const {
-    AfxListView* view = afx::ViewOf(this);
-    if (view == nullptr) return 0;
-    view->Relayout();
-    return view->viewport()->height() / afx::RowHeight(view);
-}

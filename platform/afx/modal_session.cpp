@@ -47,6 +47,4 @@ void RequestQuit() {
     DismissInnermost();
 }
 
-bool QuitRequested() { return quitRequested; }
-
 }  // namespace afx

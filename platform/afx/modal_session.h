@@ -26,7 +26,6 @@ private:
 // is closed as soon as it opens. The request is done once the last one has
 // closed.
 void RequestQuit();
-bool QuitRequested();
 
 void DismissInnermost();
 

@@ -49,10 +49,6 @@ void ShowText(AfxWindow* window) {
     }
 }
 
-RECT ToRect(const QRect& rect) {
-    return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-}
-
 }  // namespace
 
 QWidget* VisibleMainWidget() {
@@ -85,8 +81,6 @@ CWnd::~CWnd() {
     }
 }
 
-int CWnd::GetDlgCtrlID() const { return m_hWnd != nullptr ? m_hWnd->id : 0; }
-
 void CWnd::SetWindowText(LPCSTR text) {
     if (!afx::OnWindowThread()) {
         struct Call {
@@ -100,19 +94,6 @@ void CWnd::SetWindowText(LPCSTR text) {
     if (m_hWnd == nullptr) return;
     m_hWnd->text = text != nullptr ? text : "";
     afx::ShowText(m_hWnd);
-}
-
-void CWnd::GetWindowText(CString& text) const {
-    if (!afx::OnWindowThread()) {
-        struct Call {
-            const CWnd* window;
-            CString* text;
-        } call{this, &text};
-        afx::CallOnWindowThread(
-            [](void* c) { static_cast<Call*>(c)->window->GetWindowText(*static_cast<Call*>(c)->text); }, &call);
-        return;
-    }
-    text = m_hWnd != nullptr ? CString(m_hWnd->text.c_str(), static_cast<int>(m_hWnd->text.size())) : CString();
 }
 
 void CWnd::SetDlgItemText(int id, LPCSTR text) {
@@ -131,27 +112,6 @@ void CWnd::SetDlgItemText(int id, LPCSTR text) {
         return;
     }
     if (CWnd* control = GetDlgItem(id)) control->SetWindowText(text);
-}
-
-int CWnd::GetDlgItemText(int id, CString& text) const {
-    if (!afx::OnWindowThread()) {
-        struct Call {
-            const CWnd* window;
-            int id;
-            CString* text;
-            int length;
-        } call{this, id, &text, 0};
-        afx::CallOnWindowThread(
-            [](void* c) {
-                auto* args = static_cast<Call*>(c);
-                args->length = args->window->GetDlgItemText(args->id, *args->text);
-            },
-            &call);
-        return call.length;
-    }
-    text.Empty();
-    if (CWnd* control = GetDlgItem(id)) control->GetWindowText(text);
-    return text.GetLength();
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,16 +149,6 @@ BOOL CWnd::EnableWindow(BOOL enable) {
     return wasDisabled ? TRUE : FALSE;
 }
 
-BOOL CWnd::IsWindowEnabled() const {
-    QWidget* widget = afx::WidgetOf(this);
-    return widget != nullptr && !widget->testAttribute(Qt::WA_Disabled) ? TRUE : FALSE;
-}
-
-BOOL CWnd::IsWindowVisible() const {
-    QWidget* widget = afx::WidgetOf(this);
-    return widget != nullptr && widget->isVisible() ? TRUE : FALSE;
-}
-
 BOOL CWnd::IsIconic() const {
     QWidget* widget = afx::WidgetOf(this);
     return widget != nullptr && widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
@@ -223,18 +173,6 @@ void CWnd::GetClientRect(LPRECT rect) const {
     *rect = RECT{0, 0, widget->width(), widget->height()};
 }
 
-void CWnd::GetWindowRect(LPRECT rect) const {
-    if (rect == nullptr) return;
-    *rect = RECT{0, 0, 0, 0};
-    QWidget* widget = afx::WidgetOf(this);
-    if (widget == nullptr) return;
-    if (widget->isWindow()) {
-        *rect = afx::ToRect(widget->frameGeometry());
-    } else {
-        *rect = afx::ToRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
-    }
-}
-
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
     if (m_hWnd == nullptr) return nullptr;
     HICON& slot = bigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
@@ -248,16 +186,6 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
         widget->setWindowIcon(windowIcon);
     }
     return previous;
-}
-
-HICON CWnd::GetIcon(BOOL bigIcon) const {
-    if (m_hWnd == nullptr) return nullptr;
-    return bigIcon ? m_hWnd->bigIcon : m_hWnd->smallIcon;
-}
-
-CWnd* CWnd::GetParent() const {
-    if (m_hWnd == nullptr) return nullptr;
-    return m_hWnd->dialog != nullptr ? m_hWnd->dialog->wnd : m_hWnd->owner;
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {

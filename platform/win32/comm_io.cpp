@@ -23,7 +23,7 @@ BOOL Transfer(HANDLE file, LPOVERLAPPED overlapped, LPDWORD transferred, StartTr
     // A transfer without a record of its own still needs an event to wait
     // on; it comes from the pool like any other.
     const Ref<Event> event = overlapped != nullptr ? LookupHandleOf<Event>(overlapped->hEvent, ObjectKind::Event)
-                                                   : Event::Create(true, false);
+                                                   : Event::Create(false);
     if (!event) return Fail(overlapped != nullptr ? ERROR_INVALID_PARAMETER : ERROR_NOT_ENOUGH_MEMORY);
 
     switch (start(*port, record, event)) {

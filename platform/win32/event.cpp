@@ -20,7 +20,7 @@ EventPool& Pool() {
 
 }  // namespace
 
-Ref<Event> Event::Create(bool manualReset, bool initialState) {
+Ref<Event> Event::Create(bool initialState) {
     Event* event = nullptr;
     {
         EventPool& pool = Pool();
@@ -33,7 +33,6 @@ Ref<Event> Event::Create(bool manualReset, bool initialState) {
     }
     if (event == nullptr) event = new (std::nothrow) Event;
     if (event == nullptr) return {};
-    event->m_manualReset = manualReset;
     event->m_signalled = initialState;
     return Ref<Event>(event);
 }
@@ -82,12 +81,13 @@ void Event::Recycle() noexcept {
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name) {
     win32::EnterLayer();
-    if (name != nullptr) {
-        // Named events are shared between processes; the program uses none.
+    if (name != nullptr || manualReset == FALSE) {
+        // Named events are shared between processes, and an auto-reset one
+        // would be taken by a wait; the program creates neither.
         SetLastError(ERROR_NOT_SUPPORTED);
         return nullptr;
     }
-    win32::Ref<win32::Event> event = win32::Event::Create(manualReset != FALSE, initialState != FALSE);
+    win32::Ref<win32::Event> event = win32::Event::Create(initialState != FALSE);
     HANDLE handle = event ? win32::InsertHandle(event.Get()) : nullptr;
     if (handle == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return handle;

@@ -1,5 +1,5 @@
-// Manual- and auto-reset events. Every transfer creates and closes one, so
-// closed events go back to a pool and are handed out again.
+// Manual-reset events. Every transfer creates and closes one, so closed
+// events go back to a pool and are handed out again.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@ namespace win32 {
 class Event final : public Waitable {
 public:
     // Empty when memory ran out.
-    static Ref<Event> Create(bool manualReset, bool initialState);
+    static Ref<Event> Create(bool initialState);
 
     void Set();
     void Reset();
@@ -26,13 +26,9 @@ private:
     Event() : Waitable(ObjectKind::Event) {}
 
     bool SignalledLocked() const override { return m_signalled; }
-    void ConsumeLocked() override {
-        if (!m_manualReset) m_signalled = false;
-    }
     void CopyAttachmentLocked(Attachment& attachment) const override;
     void Recycle() noexcept override;
 
-    bool m_manualReset = false;
     bool m_signalled = false;
     Attachment m_attachment;
     Event* m_nextFree = nullptr;

@@ -1,4 +1,5 @@
-// Counting semaphores.
+// The semaphore, of one count at most: the program guards a resource with
+// it, as a lock that any thread may release.
 #include <new>
 
 #include "platform/win32/error.h"
@@ -10,24 +11,23 @@ namespace {
 
 class Semaphore final : public Waitable {
 public:
-    Semaphore(LONG count, LONG maximum) : Waitable(ObjectKind::Semaphore), m_count(count), m_maximum(maximum) {}
+    explicit Semaphore(bool available) : Waitable(ObjectKind::Semaphore), m_available(available) {}
 
-    // false when the count would pass the maximum; previous is set either way.
+    // false when the count would pass one; previous is set either way.
     bool Post(LONG releaseCount, LONG& previous) {
         std::lock_guard lock(m_mutex);
-        previous = m_count;
-        if (releaseCount > m_maximum - m_count) return false;
-        m_count += releaseCount;
+        previous = m_available ? 1 : 0;
+        if (releaseCount > 1 - previous) return false;
+        m_available = true;
         WakeWaitersLocked();
         return true;
     }
 
 private:
-    bool SignalledLocked() const override { return m_count > 0; }
-    void ConsumeLocked() override { --m_count; }
+    bool SignalledLocked() const override { return m_available; }
+    void ConsumeLocked() override { m_available = false; }
 
-    LONG m_count;
-    const LONG m_maximum;
+    bool m_available;
 };
 
 }  // namespace
@@ -43,7 +43,11 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    auto* semaphore = new (std::nothrow) win32::Semaphore(initialCount, maximumCount);
+    if (maximumCount != 1) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    auto* semaphore = new (std::nothrow) win32::Semaphore(initialCount == 1);
     if (semaphore == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

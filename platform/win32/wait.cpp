@@ -12,9 +12,8 @@
 namespace win32 {
 namespace {
 
-constexpr DWORD kMaxObjects = MAXIMUM_WAIT_OBJECTS;
 // The doorbell, the wait service and one descriptor per object.
-constexpr nfds_t kMaxDescriptors = 2 + kMaxObjects;
+constexpr nfds_t kMaxDescriptors = 2 + kMaxWaitObjects;
 
 class Wait {
 public:
@@ -127,10 +126,10 @@ private:
     ThreadContext& m_self;
     Waitable* const* m_objects;
     const DWORD m_count;
-    WaitNode m_nodes[kMaxObjects];
-    Attachment m_attachments[kMaxObjects];
-    std::int64_t m_deadlines[kMaxObjects] = {};
-    nfds_t m_fdIndex[kMaxObjects] = {};
+    WaitNode m_nodes[kMaxWaitObjects];
+    Attachment m_attachments[kMaxWaitObjects];
+    std::int64_t m_deadlines[kMaxWaitObjects] = {};
+    nfds_t m_fdIndex[kMaxWaitObjects] = {};
     pollfd m_fds[kMaxDescriptors] = {};
 };
 
@@ -150,12 +149,12 @@ DWORD WaitForObjects(Waitable* const* objects, DWORD count, DWORD milliseconds) 
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds) {
     win32::EnterLayer();
-    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr || waitAll != FALSE) {
+    if (count == 0 || count > win32::kMaxWaitObjects || handles == nullptr || waitAll != FALSE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    win32::Ref<win32::Waitable> held[MAXIMUM_WAIT_OBJECTS];
-    win32::Waitable* objects[MAXIMUM_WAIT_OBJECTS] = {};
+    win32::Ref<win32::Waitable> held[win32::kMaxWaitObjects];
+    win32::Waitable* objects[win32::kMaxWaitObjects] = {};
     for (DWORD i = 0; i < count; ++i) {
         win32::Ref<win32::KernelObject> object = win32::LookupHandle(handles[i]);
         if (!object || object->Kind() == win32::ObjectKind::Port) {

@@ -7,6 +7,9 @@
 
 namespace win32 {
 
+// The program waits on a stop event and one more object at most.
+inline constexpr DWORD kMaxWaitObjects = 2;
+
 // The index of the lowest object that could be taken, WAIT_TIMEOUT, or
 // WAIT_FAILED with the last error set. With no objects it only sleeps.
 // Blocks in poll(2) on the thread's doorbell, the descriptors of pending

@@ -44,9 +44,9 @@ class Waitable : public KernelObject {
 public:
     using KernelObject::KernelObject;
 
-    // Takes the object when it is signalled (an auto-reset event resets, a
-    // semaphore counts down) and returns true; otherwise links node as a
-    // waiter and copies the pending transfer that would signal it.
+    // Takes the object when it is signalled (the semaphore's count goes)
+    // and returns true; otherwise links node as a waiter and copies the
+    // pending transfer that would signal it.
     bool AcquireOrLink(WaitNode& node, Attachment& attachment);
     bool TryAcquire();
     void Unlink(WaitNode& node);

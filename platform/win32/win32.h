@@ -17,14 +17,11 @@ typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
 typedef std::int32_t INT;
 typedef std::uint32_t UINT;
-typedef std::uint32_t ULONG;
 typedef std::uintptr_t ULONG_PTR;
 typedef std::uintptr_t UINT_PTR;
 typedef std::intptr_t LONG_PTR;
 typedef std::size_t SIZE_T;
 typedef std::uint16_t WCHAR;
-typedef char CHAR;
-typedef void* PVOID;
 typedef void* LPVOID;
 typedef const void* LPCVOID;
 typedef char* LPSTR;
@@ -74,15 +71,16 @@ void SetLastError(DWORD error);
 
 // ---- Handles, events, the semaphore and waits ------------------------------
 //
-// Every waitable object can be waited on together with the others in one
+// Every waitable object can be waited on together with another in one
 // blocking call, including an event that a pending serial operation will
-// signal: nothing polls.
+// signal: nothing polls. Events reset only by ResetEvent (manual reset) and
+// the semaphore holds one count at most: what the program creates; other
+// kinds are refused with ERROR_NOT_SUPPORTED.
 
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 inline constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
 inline constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
-inline constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
 BOOL CloseHandle(HANDLE object);
 
@@ -94,7 +92,8 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LON
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
-// Only the wait for any one object (waitAll FALSE) is provided.
+// Only the wait for any one of one or two objects (waitAll FALSE) is
+// provided.
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds);
 
 void Sleep(DWORD milliseconds);
@@ -135,13 +134,6 @@ inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 // Anything but a regular file or a folder reads as a device.
 DWORD GetFileAttributesA(LPCSTR fileName);
 
-inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
-inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
-// Replacing is atomic; a read-only target is refused (ERROR_ACCESS_DENIED).
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
-BOOL DeleteFileA(LPCSTR fileName);
-// Creates an empty file of a unique name in pathName; unique must be 0.
-UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName);
 inline constexpr DWORD MAX_PATH = 260;
 
 // The C runtime's fopen with the path meaning of the "A" functions, for

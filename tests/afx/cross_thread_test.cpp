@@ -75,7 +75,7 @@ TEST_F(CrossThreadTest, CallsRunOnTheWindowThreadInOrder) {
                                const std::string text = "状態" + std::to_string(i);
                                dialog.SetDlgItemText(IDC_STATUS, text.c_str());
                                CString now;
-                               dialog.GetDlgItemText(IDC_STATUS, now);
+                               now = afxtest::ControlText(&dialog, IDC_STATUS);
                                readBack.emplace_back(now.GetString());
                                results.push_back(dialog.SendMessage(WM_TEST_CUSTOM, static_cast<WPARAM>(i), 100));
                            }
@@ -111,7 +111,7 @@ TEST_F(CrossThreadTest, ServedWhileTheWindowThreadWaitsForTheCaller) {
                                              }
                                          });
                                          waited = WaitForSingleObject(worker.Handle(), 20000);
-                                         dialog.GetDlgItemText(IDC_STATUS, status);
+                                         status = afxtest::ControlText(&dialog, IDC_STATUS);
                                          dialog.EndDialog(IDOK);
                                      }}});
     RunAsMainWindow(dialog);
@@ -162,7 +162,7 @@ TEST_F(CrossThreadTest, ServedDuringANestedModalLoop) {
                    }},
                   {[&] { return worker->Finished(); },
                    [&] {
-                       dialog.GetDlgItemText(IDC_STATUS, status);
+                       status = afxtest::ControlText(&dialog, IDC_STATUS);
                        afxtest::PressMessageBoxButton(IDOK);
                    }},
                   {[] { return !MessageBoxOpen(); }, [&] { dialog.EndDialog(IDOK); }}});
@@ -185,7 +185,7 @@ TEST_F(CrossThreadTest, BoxDuringShutdownAnswersItsDefault) {
             answer = AfxMessageBox("強制停止", MB_YESNO | MB_DEFBUTTON2);
         });
         waited = WaitForSingleObject(worker.Handle(), 20000);
-        self.GetDlgItemText(IDC_STATUS, status);
+        status = afxtest::ControlText(&self, IDC_STATUS);
     };
     const Script script = RunSteps({{[] { return DialogOpen(IDD_TEST); }, [&] { dialog.EndDialog(IDOK); }}});
     RunAsMainWindow(dialog);

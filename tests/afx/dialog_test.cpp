@@ -115,8 +115,8 @@ TEST_F(DialogTest, DestroyRunsWhileTheControlsExist) {
     EXPECT_EQ(RunAsMainWindow(dialog), 7);
     EXPECT_EQ(dialog.statusAtDestroy, "状態表示");
     EXPECT_TRUE(dialog.listHadWindowAtDestroy);
-    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
-    EXPECT_EQ(dialog.list.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.list.m_hWnd, nullptr);
     EXPECT_EQ(dialog.GetDlgItem(IDC_STATUS), nullptr);
 }
 
@@ -176,7 +176,7 @@ TEST_F(DialogTest, CentredOnTheScreenAndOverTheOwner) {
                                      }},
                                     {[] { return DialogOpen(IDD_TEST); }, [&] { dialog.EndDialog(IDOK); }}});
     RunAsMainWindow(dialog);
-    const CPoint screen = Center(afxtest::WorkArea());
+    const POINT screen = Center(afxtest::WorkArea());
     EXPECT_NEAR(Center(main).x, screen.x, 1);
     EXPECT_NEAR(Center(main).y, screen.y, 1);
     EXPECT_NEAR(Center(about).x, Center(main).x, 1);
@@ -269,31 +269,30 @@ TEST_F(DialogTest, TextsAndStatesOfControls) {
     const Script script =
         RunSteps({{[] { return DialogOpen(IDD_TEST); },
                    [&] {
-                       CString text;
-                       EXPECT_EQ(dialog.GetDlgItemText(IDC_RUN, text), 8);
+                       CString text = afxtest::ControlText(&dialog, IDC_RUN);
                        EXPECT_EQ(text, "実行(&R)");
                        dialog.SetDlgItemText(IDC_STATUS, "ｾｯﾄｱｯﾌﾟ");
-                       dialog.GetDlgItemText(IDC_STATUS, text);
+                       text = afxtest::ControlText(&dialog, IDC_STATUS);
                        EXPECT_EQ(text, "ｾｯﾄｱｯﾌﾟ");
                        dialog.SetWindowText("別の題名");
-                       dialog.GetWindowText(text);
+                       text = afxtest::WindowText(&dialog);
                        EXPECT_EQ(text, "別の題名");
 
                        CWnd* run = dialog.GetDlgItem(IDC_RUN);
                        EXPECT_EQ(dialog.GetDlgItem(IDC_RUN), run);  // the same object every time
-                       EXPECT_EQ(run->GetDlgCtrlID(), IDC_RUN);
-                       EXPECT_EQ(run->GetParent(), &dialog);
+                       EXPECT_EQ(afxtest::ControlId(run), IDC_RUN);
+                       EXPECT_EQ(afxtest::Parent(run), &dialog);
                        EXPECT_EQ(dialog.GetDlgItem(IDC_LIST), &dialog.list);  // bound by data exchange
                        EXPECT_FALSE(run->EnableWindow(FALSE));                // was enabled
-                       EXPECT_FALSE(run->IsWindowEnabled());
+                       EXPECT_FALSE(afxtest::IsEnabled(run));
                        EXPECT_TRUE(run->EnableWindow(TRUE));  // was disabled
-                       EXPECT_FALSE(dialog.GetDlgItem(IDC_DISABLED)->IsWindowEnabled());
+                       EXPECT_FALSE(afxtest::IsEnabled(dialog.GetDlgItem(IDC_DISABLED)));
 
                        HICON icon = theTestApp.LoadIcon(IDI_TEST);
                        EXPECT_EQ(dialog.SetIcon(icon, TRUE), nullptr);
                        EXPECT_EQ(dialog.SetIcon(icon, TRUE), icon);
-                       EXPECT_EQ(dialog.GetIcon(TRUE), icon);
-                       EXPECT_EQ(dialog.GetIcon(FALSE), nullptr);
+                       EXPECT_EQ(afxtest::Icon(&dialog, TRUE), icon);
+                       EXPECT_EQ(afxtest::Icon(&dialog, FALSE), nullptr);
                        EXPECT_FALSE(dialog.IsIconic());
                        dialog.EndDialog(IDOK);
                    }}});
@@ -306,15 +305,15 @@ TEST(WindowlessObjects, DoNothingAndAnswerZero) {
     CString text("old");
     EXPECT_EQ(dialog.GetDlgItem(IDC_STATUS), nullptr);
     dialog.SetDlgItemText(IDC_STATUS, "x");
-    EXPECT_EQ(dialog.GetDlgItemText(IDC_STATUS, text), 0);
+    text = afxtest::ControlText(&dialog, IDC_STATUS);
     EXPECT_TRUE(text.IsEmpty());
     dialog.SetWindowText("x");
-    dialog.GetWindowText(text);
+    text = afxtest::WindowText(&dialog);
     EXPECT_TRUE(text.IsEmpty());
     EXPECT_EQ(dialog.SendMessage(WM_TEST_CUSTOM, 1, 2), 0);
     EXPECT_FALSE(dialog.EnableWindow(FALSE));
-    EXPECT_FALSE(dialog.IsWindowEnabled());
-    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_FALSE(afxtest::IsEnabled(&dialog));
+    EXPECT_FALSE(afxtest::IsVisible(&dialog));
     EXPECT_EQ(dialog.GetSystemMenu(FALSE), nullptr);
     CRect rect(1, 2, 3, 4);
     dialog.GetClientRect(rect);
@@ -326,8 +325,8 @@ TEST(WindowlessObjects, DoNothingAndAnswerZero) {
     EXPECT_FALSE(list.DeleteColumn(0));
     EXPECT_EQ(list.InsertItem(0, "001"), -1);
     EXPECT_FALSE(list.SetItemText(0, 0, "x"));
-    EXPECT_TRUE(list.GetItemText(0, 0).IsEmpty());
-    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(afxtest::ListText(list, 0, 0).IsEmpty());
+    EXPECT_EQ(afxtest::ListRowCount(list), 0);
     EXPECT_FALSE(list.DeleteAllItems());
     EXPECT_FALSE(list.Scroll(CSize(0, 10)));
     EXPECT_EQ(list.ApproximateViewRect(), CSize());

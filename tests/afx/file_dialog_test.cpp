@@ -56,8 +56,6 @@ TEST_F(FileDialogTest, NameTypedWithoutExtensionIsUsedAsTyped) {
     EXPECT_EQ(shownName, "*.csv");
     const std::string expected = m_folder + "/履歴";
     EXPECT_EQ(std::string(dialog.GetPathName()), expected);
-    EXPECT_EQ(dialog.GetFileName(), "履歴");
-    EXPECT_EQ(std::string(dialog.GetFolderPath()), m_folder);
 }
 
 // Pressing Save with the wildcard still in the name field lists the
@@ -107,7 +105,7 @@ TEST_F(FileDialogTest, DefaultExtensionWhenGiven) {
     CFileDialog dialog(FALSE, "csv", nullptr, OFN_HIDEREADONLY, kFilter);
     const Script script = RunSteps({{afxtest::FileDialogOpen, [] { afxtest::AcceptFileDialog("data"); }}});
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.GetFileName(), "data.csv");
+    EXPECT_EQ(std::string(dialog.GetPathName()), m_folder + "/data.csv");
 }
 
 }  // namespace

@@ -16,10 +16,9 @@ protected:
     }
 };
 
-inline CPoint Center(const RECT& rect) { return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+inline POINT Center(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 inline CRect WindowRectOf(CWnd* window) {
-    CRect rect;
-    window->GetWindowRect(rect);
-    return rect;
+    const RECT rect = afxtest::WindowRect(window);
+    return CRect(rect.left, rect.top, rect.right, rect.bottom);
 }

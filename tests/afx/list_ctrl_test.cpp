@@ -34,21 +34,13 @@ TEST_F(ListCtrlTest, ColumnsKeepWhatWasSet) {
             EXPECT_EQ(list.InsertColumn(i, columns[i].title, LVCFMT_LEFT, columns[i].width), i);
         }
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(list.GetColumnWidth(i), columns[i].width) << i;
-            char title[16] = {};
-            LVCOLUMN info{LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM, -1, -1, title, sizeof title, -1};
-            ASSERT_TRUE(list.GetColumn(i, &info));
-            EXPECT_STREQ(title, columns[i].title);
-            EXPECT_EQ(info.cx, columns[i].width);
-            EXPECT_EQ(info.fmt, LVCFMT_LEFT);
-            EXPECT_EQ(info.iSubItem, i);
+            afxtest::ListColumn info;
+            ASSERT_TRUE(afxtest::GetListColumn(list, i, &info));
+            EXPECT_EQ(info.heading, columns[i].title);
+            EXPECT_EQ(info.width, columns[i].width) << i;
+            EXPECT_EQ(info.format, LVCFMT_LEFT);
         }
-        // A short buffer gets a cut, terminated title.
-        char shortTitle[3] = {'x', 'x', 'x'};
-        LVCOLUMN info{LVCF_TEXT, 0, 0, shortTitle, sizeof shortTitle, 0};
-        list.GetColumn(1, &info);
-        EXPECT_EQ(std::string(shortTitle), std::string("日付", 2));
-        EXPECT_FALSE(list.GetColumn(4, &info));
+        EXPECT_FALSE(afxtest::GetListColumn(list, 4, nullptr));
 
         // Inserting far past the end appends.
         EXPECT_EQ(list.InsertColumn(99, "末尾", LVCFMT_LEFT, 10), 4);
@@ -57,7 +49,7 @@ TEST_F(ListCtrlTest, ColumnsKeepWhatWasSet) {
         int deleted = 0;
         while (list.DeleteColumn(0)) ++deleted;
         EXPECT_EQ(deleted, 5);
-        EXPECT_EQ(list.GetColumnWidth(0), 0);
+        EXPECT_FALSE(afxtest::GetListColumn(list, 0, nullptr));
     });
 }
 
@@ -72,16 +64,16 @@ TEST_F(ListCtrlTest, RowsHoldTheBytesTheyWereGiven) {
         EXPECT_FALSE(list.SetItemText(3, 0, "no such row"));
         EXPECT_FALSE(list.SetItemText(0, 3, "no such column"));
         EXPECT_FALSE(list.SetItemText(-1, 0, "negative"));
-        EXPECT_EQ(list.GetItemCount(), 3);
-        EXPECT_EQ(list.GetItemText(0, 0), "000");
-        EXPECT_EQ(list.GetItemText(1, 0), "001");
-        EXPECT_EQ(list.GetItemText(2, 0), "002");
-        EXPECT_EQ(list.GetItemText(1, 1), "2003年01月29日");
-        EXPECT_EQ(list.GetItemText(1, 2), "ｼﾘｱﾙ\x83\x5C");
-        EXPECT_TRUE(list.GetItemText(2, 2).IsEmpty());
-        EXPECT_TRUE(list.GetItemText(9, 0).IsEmpty());
+        EXPECT_EQ(afxtest::ListRowCount(list), 3);
+        EXPECT_EQ(afxtest::ListText(list, 0, 0), "000");
+        EXPECT_EQ(afxtest::ListText(list, 1, 0), "001");
+        EXPECT_EQ(afxtest::ListText(list, 2, 0), "002");
+        EXPECT_EQ(afxtest::ListText(list, 1, 1), "2003年01月29日");
+        EXPECT_EQ(afxtest::ListText(list, 1, 2), "ｼﾘｱﾙ\x83\x5C");
+        EXPECT_TRUE(afxtest::ListText(list, 2, 2).IsEmpty());
+        EXPECT_TRUE(afxtest::ListText(list, 9, 0).IsEmpty());
         EXPECT_TRUE(list.DeleteAllItems());
-        EXPECT_EQ(list.GetItemCount(), 0);
+        EXPECT_EQ(afxtest::ListRowCount(list), 0);
         EXPECT_TRUE(list.DeleteAllItems());
     });
 }
@@ -100,18 +92,18 @@ TEST_F(ListCtrlTest, ScrollingByTheViewHeightShowsTheLastRow) {
     WithList([](CListCtrl& list) {
         list.InsertColumn(0, "No", LVCFMT_LEFT, 60);
         for (const int rows : {1, 5, 40, 100}) {
-            while (list.GetItemCount() < rows) list.InsertItem(list.GetItemCount(), "row");
+            while (afxtest::ListRowCount(list) < rows) list.InsertItem(afxtest::ListRowCount(list), "row");
             const CSize view = list.ApproximateViewRect(CSize(-1, -1), -1);
             EXPECT_TRUE(list.Scroll(CSize(0, view.cy)));
-            const int top = list.GetTopIndex();
-            EXPECT_GE(top + list.GetCountPerPage(), rows) << rows;
+            const int top = afxtest::ListTopRow(list);
+            EXPECT_GE(top + afxtest::ListRowsPerPage(list), rows) << rows;
             EXPECT_LT(top, rows) << rows;
             // At the end already: scrolling again changes nothing.
             list.Scroll(CSize(0, view.cy));
-            EXPECT_EQ(list.GetTopIndex(), top) << rows;
+            EXPECT_EQ(afxtest::ListTopRow(list), top) << rows;
         }
-        EXPECT_GT(list.GetTopIndex(), 0);
-        EXPECT_GT(list.GetCountPerPage(), 3);
+        EXPECT_GT(afxtest::ListTopRow(list), 0);
+        EXPECT_GT(afxtest::ListRowsPerPage(list), 3);
     });
 }
 
@@ -136,9 +128,10 @@ TEST_F(ListCtrlTest, RowsInABurstArePaintedTogetherAndThenTheListPaintsAgain) {
 // The client area is the inside of the one-pixel border.
 TEST_F(ListCtrlTest, ClientAreaIsInsideTheBorder) {
     WithList([](CListCtrl& list) {
-        CRect client, window;
+        CRect client;
         list.GetClientRect(client);
-        list.GetWindowRect(window);
+        const RECT frame = afxtest::WindowRect(&list);
+        const CRect window(frame.left, frame.top, frame.right, frame.bottom);
         EXPECT_EQ(client.Width(), window.Width() - 2);
         EXPECT_EQ(client.Height(), window.Height() - 2);
     });

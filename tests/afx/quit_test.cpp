@@ -25,7 +25,7 @@ TEST_F(QuitTest, TerminationClosesTheBoxThenTheWindow) {
     const Script nextScript = RunSteps({{[] { return DialogOpen(IDD_TEST); },
                                          [&] {
                                              afxtest::Pump(100);
-                                             stayed = next.IsWindowVisible() != FALSE;
+                                             stayed = afxtest::IsVisible(&next);
                                              next.EndDialog(IDOK);
                                          }}});
     EXPECT_EQ(RunAsMainWindow(next), IDOK);

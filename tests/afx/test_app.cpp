@@ -126,8 +126,8 @@ HBRUSH CTestDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 void CTestDialog::OnDestroy() {
     CDialog::OnDestroy();
     log.emplace_back("OnDestroy");
-    GetDlgItemText(IDC_STATUS, statusAtDestroy);
-    listHadWindowAtDestroy = list.GetSafeHwnd() != nullptr;
+    statusAtDestroy = afxtest::ControlText(this, IDC_STATUS);
+    listHadWindowAtDestroy = list.m_hWnd != nullptr;
     if (onDestroy) onDestroy(*this);
 }
 
@@ -218,10 +218,10 @@ bool MessageBoxOpen() { return afxtest::FindMessageBox(nullptr); }
 
 bool DialogOpen(UINT templateId) {
     CDialog* dialog = afxtest::FindModalDialog();
-    if (dialog == nullptr || !dialog->IsWindowVisible()) return false;
+    if (dialog == nullptr || !afxtest::IsVisible(dialog)) return false;
     // The template id is the dialog's own; the caption tells them apart.
     CString caption;
-    dialog->GetWindowText(caption);
+    caption = afxtest::WindowText(dialog);
     return caption == (templateId == IDD_SMALL ? "小さな画面" : "テスト画面");
 }
 

@@ -23,17 +23,16 @@ using test_support::Utf8;
 
 const std::string kExitQuestion = Cp932("終了します。よろしいですか？");
 
-CPoint Centre(const RECT& rect) { return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2); }
+POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
 
 CRect WindowRect(CWnd* window) {
-    CRect rect;
-    window->GetWindowRect(rect);
-    return rect;
+    const RECT rect = afxtest::WindowRect(window);
+    return CRect(rect.left, rect.top, rect.right, rect.bottom);
 }
 
 void ExpectCentredOver(const RECT& inner, const RECT& outer) {
-    const CPoint a = Centre(inner);
-    const CPoint b = Centre(outer);
+    const POINT a = Centre(inner);
+    const POINT b = Centre(outer);
     EXPECT_LE(std::abs(a.x - b.x), 1) << a.x << " vs " << b.x;
     EXPECT_LE(std::abs(a.y - b.y), 1) << a.y << " vs " << b.y;
 }
@@ -47,12 +46,12 @@ protected:
 TEST_F(MainWindowTest, ControlsAfterStartUp) {
     session.Run([](CTollvueDialog& dialog) {
         CString caption;
-        dialog.GetWindowText(caption);
+        caption = afxtest::WindowText(&dialog);
         EXPECT_EQ(caption, "Tollvue");
         EXPECT_EQ(ControlText(dialog, IDC_STATUS), Cp932("初期状態(ｾｯﾄｱｯﾌﾟｺﾏﾝﾄﾞ待ち)"));
         EXPECT_EQ(ControlText(dialog, IDC_CONVERT), Cp932("名称→番号"));
         EXPECT_EQ(HistoryButtonsEnabled(dialog), (std::vector<bool>{false, false, false}));
-        EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_TRUE(afxtest::IsEnabled(dialog.GetDlgItem(IDOK)));
         EXPECT_EQ(afxtest::FocusedControlId(&dialog), IDOK);
     });
     ExpectOnlyThePortBox(session);
@@ -70,17 +69,15 @@ TEST_F(MainWindowTest, HistoryListColumns) {
         const std::vector<int> widths = {client.Width() - 696, 100, 100, 100, 100, 100, 100, 80};
         EXPECT_GT(widths[0], 0);
         for (int column = 0; column < 8; ++column) {
-            char text[64] = {};
-            LVCOLUMN info{LVCF_TEXT | LVCF_WIDTH, 0, 0, text, sizeof text, 0};
-            ASSERT_TRUE(list.GetColumn(column, &info)) << column;
-            EXPECT_EQ(std::string(text), Cp932(titles[static_cast<std::size_t>(column)])) << Utf8(text);
-            EXPECT_EQ(info.cx, widths[static_cast<std::size_t>(column)]) << column;
+            afxtest::ListColumn info;
+            ASSERT_TRUE(afxtest::GetListColumn(list, column, &info)) << column;
+            EXPECT_EQ(std::string(info.heading), Cp932(titles[static_cast<std::size_t>(column)])) << Utf8(info.heading.GetString());
+            EXPECT_EQ(info.width, widths[static_cast<std::size_t>(column)]) << column;
         }
-        LVCOLUMN beyond{LVCF_WIDTH, 0, 0, nullptr, 0, 0};
-        EXPECT_FALSE(list.GetColumn(8, &beyond));
+        EXPECT_FALSE(afxtest::GetListColumn(list, 8, nullptr));
         const DWORD wanted = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT;
         EXPECT_EQ(list.GetExtendedStyle() & wanted, wanted);
-        EXPECT_EQ(list.GetItemCount(), 0);
+        EXPECT_EQ(afxtest::ListRowCount(list), 0);
     });
 }
 
@@ -158,7 +155,7 @@ TEST_P(EndingTest, AsksOnlyWhenItShould) {
             case Ending::AltF4: EXPECT_TRUE(afxtest::SendKey(Key::AltF4)); break;
         }
         afxtest::Pump(100);
-        visible = dialog.IsWindowVisible() != FALSE;
+        visible = afxtest::IsVisible(&dialog);
         stillModal = afxtest::FindModalDialog() == &dialog && visible;
     });
     EXPECT_EQ(!visible, c.ends);
@@ -249,11 +246,11 @@ TEST_P(AboutBoxTest, OpensOverTheWindowAndCloses) {
         mainRect = WindowRect(&dialog);
         const auto aboutOpen = [&dialog] {
             CDialog* open = afxtest::FindModalDialog();
-            return open != nullptr && open != &dialog && open->IsWindowVisible();
+            return open != nullptr && open != &dialog && afxtest::IsVisible(open);
         };
         Watch about(aboutOpen, [&] {
             CDialog* box = afxtest::FindModalDialog();
-            box->GetWindowText(seen.caption);
+            seen.caption = afxtest::WindowText(box);
             seen.controls = afxtest::DialogControls(box);
             seen.rect = WindowRect(box);
             seen.iconShows = ShowsAPicture(box, -1);
@@ -275,7 +272,7 @@ TEST_P(AboutBoxTest, OpensOverTheWindowAndCloses) {
         ASSERT_TRUE(afxtest::ChooseSystemMenuItem(16));
         ASSERT_TRUE(afxtest::PumpUntil([&] { return about.done() && !aboutOpen(); }));
         afxtest::Pump(50);
-        backToMain = afxtest::FindModalDialog() == &dialog && dialog.IsWindowVisible();
+        backToMain = afxtest::FindModalDialog() == &dialog && afxtest::IsVisible(&dialog);
     });
     // A separator, the ledger item, the about item.
     ASSERT_GE(commands.size(), 3u);

@@ -235,7 +235,7 @@ TEST(DeviceGone, ReportedOnceThenQuiet) {
         // Enter asks before ending; No keeps the window.
         afxtest::SendKey(afxtest::Key::Enter);
         afxtest::Pump(100);
-        usable = dialog.IsWindowVisible() && afxtest::FindModalDialog() == &dialog;
+        usable = afxtest::IsVisible(&dialog) && afxtest::FindModalDialog() == &dialog;
         closing = Clock::now();
     });
     EXPECT_LT(Since(closing), kPromptly);

@@ -4,6 +4,7 @@
 
 #include "serial/port_handle.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
@@ -83,7 +84,7 @@ TEST_F(PortTest, HeldByAnotherOpener) {
     session.Run([&](CTollvueDialog& dialog) {
         EXPECT_EQ(g_portHandle, nullptr);
         EXPECT_EQ(dialog.monitorStopped, TRUE);
-        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(afxtest::IsVisible(&dialog));
     });
     CloseHandle(other);
     ASSERT_EQ(session.startupBoxes.size(), 1u);

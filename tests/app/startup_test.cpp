@@ -16,6 +16,7 @@
 #include "serial/port_handle.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/case_name.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
@@ -43,7 +44,7 @@ std::string MissingPortMessage(const std::string& number, int opened, const std:
 
 // The window after a failed start: open, with no monitor and no port.
 void ExpectNothingReceives(CTollvueDialog& dialog) {
-    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_TRUE(afxtest::IsVisible(&dialog));
     EXPECT_EQ(dialog.monitorStopped, TRUE);
     EXPECT_EQ(dialog.monitorThread, nullptr);
     EXPECT_EQ(g_portHandle, nullptr);
@@ -104,7 +105,7 @@ TEST(SettingsWriteBack, FailureIsNotReported) {
     bool visible = false;
     int portNumber = 0;
     session.Run([&](CTollvueDialog& dialog) {
-        visible = dialog.IsWindowVisible() != FALSE;
+        visible = afxtest::IsVisible(&dialog);
         portNumber = dialog.portNumber;
     });
     EXPECT_TRUE(visible);

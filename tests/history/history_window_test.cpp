@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/history/history_records.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/window_session.h"
 
 namespace {
@@ -191,13 +192,13 @@ TEST_F(HistoryWindowTest, ScrollsToTheEnd) {
             dialog.AddHistoryRecord(At(kTrip, time));
         }
         CListCtrl& list = dialog.historyList;
-        ASSERT_LT(list.GetCountPerPage(), 60) << "the list shows every row at once";
-        EXPECT_GE(list.GetTopIndex() + list.GetCountPerPage(), 60);
+        ASSERT_LT(afxtest::ListRowsPerPage(list), 60) << "the list shows every row at once";
+        EXPECT_GE(afxtest::ListTopRow(list) + afxtest::ListRowsPerPage(list), 60);
 
         list.Scroll(CSize(0, -100000));
-        ASSERT_EQ(list.GetTopIndex(), 0);
+        ASSERT_EQ(afxtest::ListTopRow(list), 0);
         dialog.AddHistoryRecord(At(kTrip, "000000"));  // known
-        EXPECT_GE(list.GetTopIndex() + list.GetCountPerPage(), 60);
+        EXPECT_GE(afxtest::ListTopRow(list) + afxtest::ListRowsPerPage(list), 60);
     });
 }
 

@@ -299,7 +299,7 @@ CWnd* g_statusWindow = nullptr;
 void RecordStatusAtTag(const void*, int, int kind) {
     if (kind != kTraceText) return;
     CString text;
-    g_statusWindow->GetDlgItemText(IDC_STATUS, text);
+    text = afxtest::ControlText(g_statusWindow, IDC_STATUS);
     g_statusAtTrace.emplace_back(text.GetString());
 }
 
@@ -336,7 +336,7 @@ TEST(StatusLine, SetFromMonitorThreadBeforeTrace) {
 
             if (c.status != StatusText::None) expected = SessionStatusText(c.status);
             CString text;
-            dialog.GetDlgItemText(IDC_STATUS, text);
+            text = afxtest::ControlText(&dialog, IDC_STATUS);
             EXPECT_EQ(std::string(text.GetString()), expected);
             EXPECT_EQ(g_statusAtTrace, std::vector<std::string>{expected});
         }

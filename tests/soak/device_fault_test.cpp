@@ -11,6 +11,7 @@
 #include "tests/soak/soak_session.h"
 #include "tests/soak/unit_thread.h"
 #include "tests/soak/window_wait.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/master_io.h"
 #include "tests/support/pty.h"
@@ -95,8 +96,8 @@ TEST_F(DeviceFault, VanishingMidSessionIsToldOnceThenTheMonitorIdlesAndTheWindow
         // what it received.
         session.answers.push_back(IDNO);
         Command(dialog, IDOK);
-        EXPECT_TRUE(dialog.IsWindowVisible());
-        EXPECT_EQ(dialog.historyList.GetItemCount(), kRecords);
+        EXPECT_TRUE(afxtest::IsVisible(&dialog));
+        EXPECT_EQ(afxtest::ListRowCount(dialog.historyList), kRecords);
         requested = Clock::now();
     });
     const Clock::duration took = Clock::now() - requested;
@@ -132,7 +133,7 @@ TEST_F(DeviceFault, PortHeldByAnotherProgramIsToldAtStartAndTheWindowStaysWithou
     ASSERT_TRUE(holder.ok());
     std::vector<BYTE> replies{0};
     session.Run([&](CTollvueDialog& dialog) {
-        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(afxtest::IsVisible(&dialog));
         EXPECT_TRUE(dialog.monitorStopped);
         EXPECT_EQ(ControlText(dialog, IDC_STATUS), test_support::Cp932("初期状態(ｾｯﾄｱｯﾌﾟｺﾏﾝﾄﾞ待ち)"));
         // Nothing on the line reaches the program.

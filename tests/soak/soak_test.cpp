@@ -11,6 +11,7 @@
 #include "tests/soak/soak_session.h"
 #include "tests/soak/unit_thread.h"
 #include "tests/soak/window_wait.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
 
@@ -85,7 +86,7 @@ TEST(Soak, EveryFrameOfTenThousandIsAnsweredOnceWhileMemoryStaysFlat) {
         unit.Start([&](int stopFd) { PlayRounds(pty.master(), unit, stopFd, log); });
         EXPECT_TRUE(soak::ServeWindowUntil([&] { return unit.done(); }, 30min));
         stored = dialog.historyCount;
-        rows = dialog.historyList.GetItemCount();
+        rows = afxtest::ListRowCount(dialog.historyList);
     });
     unit.Stop();
 

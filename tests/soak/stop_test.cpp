@@ -120,7 +120,7 @@ TEST_P(StopInEveryPhase, EndsPromptlyWithoutAForcedStop) {
                 soak::BlockWindowUntil([] { return false; }, 100ms);
                 break;
             case Request::QuitWithEndBox:
-                EXPECT_TRUE(soak::ServeWindowUntil([&] { return !dialog.IsWindowVisible(); }, 5s))
+                EXPECT_TRUE(soak::ServeWindowUntil([&] { return !afxtest::IsVisible(&dialog); }, 5s))
                     << "the request to end did not close the window";
                 break;
         }

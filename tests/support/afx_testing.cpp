@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,8 +21,10 @@
 #include <cstdlib>
 
 #include "platform/afx/dialog_builder.h"
+#include "platform/afx/cross_thread.h"
 #include "platform/afx/dialog_widget.h"
 #include "platform/afx/gdi.h"
+#include "platform/afx/list_model.h"
 #include "platform/afx/message_box.h"
 #include "platform/afx/qt_text.h"
 #include "platform/afx/toolkit.h"
@@ -394,5 +397,120 @@ bool SaveScreenPng(const char* path) {
 }
 
 void InstallQuitSignals() { afx::InstallQuitSignals(); }
+
+namespace {
+
+// Runs read() on the window thread and hands back its result.
+template <class Result, class Read>
+Result OnWindowThread(Read read) {
+    if (afx::OnWindowThread()) return read();
+    struct Call {
+        Read* read;
+        Result result;
+    } call{&read, Result()};
+    afx::CallOnWindowThread([](void* c) { static_cast<Call*>(c)->result = (*static_cast<Call*>(c)->read)(); }, &call);
+    return call.result;
+}
+
+CString TextOf(const AfxWindow* window) {
+    return window != nullptr ? CString(window->text.c_str(), static_cast<int>(window->text.size())) : CString();
+}
+
+AfxListModel* ModelOf(const CListCtrl& list) {
+    AfxWindow* window = afx::WindowOf(&list);
+    return window != nullptr && window->kind == AfxKind::ListView ? window->list : nullptr;
+}
+
+AfxListView* ViewOf(const CListCtrl& list) {
+    return ModelOf(list) != nullptr ? static_cast<AfxListView*>(afx::WidgetOf(&list)) : nullptr;
+}
+
+int RowHeight(const AfxListView* view) { return std::max(1, view->verticalHeader()->defaultSectionSize()); }
+
+}  // namespace
+
+CString WindowText(const CWnd* window) {
+    return OnWindowThread<CString>([window] { return TextOf(afx::WindowOf(window)); });
+}
+
+CString ControlText(const CWnd* dialog, int id) {
+    return OnWindowThread<CString>([dialog, id] {
+        AfxWindow* window = afx::WindowOf(dialog);
+        return TextOf(window != nullptr ? window->FindControl(id) : nullptr);
+    });
+}
+
+int ControlId(const CWnd* window) { return window != nullptr && window->m_hWnd != nullptr ? window->m_hWnd->id : 0; }
+
+CWnd* Parent(const CWnd* window) {
+    AfxWindow* own = afx::WindowOf(window);
+    if (own == nullptr) return nullptr;
+    return own->dialog != nullptr ? own->dialog->wnd : own->owner;
+}
+
+bool IsEnabled(const CWnd* window) {
+    QWidget* widget = afx::WidgetOf(window);
+    return widget != nullptr && !widget->testAttribute(Qt::WA_Disabled);
+}
+
+bool IsVisible(const CWnd* window) {
+    QWidget* widget = afx::WidgetOf(window);
+    return widget != nullptr && widget->isVisible();
+}
+
+RECT WindowRect(const CWnd* window) {
+    QWidget* widget = afx::WidgetOf(window);
+    if (widget == nullptr) return RECT{0, 0, 0, 0};
+    const QRect rect =
+        widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+HICON Icon(const CWnd* window, bool big) {
+    AfxWindow* own = afx::WindowOf(window);
+    if (own == nullptr) return nullptr;
+    return big ? own->bigIcon : own->smallIcon;
+}
+
+bool GetListColumn(const CListCtrl& list, int column, ListColumn* info) {
+    AfxListModel* model = ModelOf(list);
+    const AfxListModel::Column* entry = model != nullptr ? model->GetColumn(column) : nullptr;
+    if (entry == nullptr) return false;
+    if (info != nullptr) {
+        info->heading = CString(entry->title.bytes.c_str(), static_cast<int>(entry->title.bytes.size()));
+        info->format = entry->format;
+        info->width = entry->width;
+    }
+    return true;
+}
+
+int ListRowCount(const CListCtrl& list) {
+    AfxListModel* model = ModelOf(list);
+    return model != nullptr ? model->rowCount() : 0;
+}
+
+CString ListText(const CListCtrl& list, int row, int column) {
+    AfxListModel* model = ModelOf(list);
+    const std::string* text = model != nullptr ? model->Text(row, column) : nullptr;
+    return text != nullptr ? CString(text->c_str(), static_cast<int>(text->size())) : CString();
+}
+
+int ListTopRow(const CListCtrl& list) {
+    AfxListView* view = ViewOf(list);
+    if (view == nullptr) return 0;
+    view->Relayout();
+    // At the end the view aligns the last row with its bottom, so the row
+    // at the top may be cut; the top row is the first whole one.
+    const int row = view->rowAt(0);
+    if (row < 0) return 0;
+    return view->rowViewportPosition(row) < 0 && row + 1 < ListRowCount(list) ? row + 1 : row;
+}
+
+int ListRowsPerPage(const CListCtrl& list) {
+    AfxListView* view = ViewOf(list);
+    if (view == nullptr) return 0;
+    view->Relayout();
+    return view->viewport()->height() / RowHeight(view);
+}
 
 }  // namespace afxtest

@@ -94,6 +94,32 @@ bool SaveWindowPng(CWnd* window, const char* path);
 // The screen area that holds the application's visible windows.
 bool SaveScreenPng(const char* path);
 
+// What a window or control holds, for tests: the program only sets these.
+// Texts are code page 932, exactly as set. From another thread the read
+// runs on the window thread while the caller waits, as the library's calls.
+CString WindowText(const CWnd* window);
+// The text of the dialog's control with this id; empty when there is none.
+CString ControlText(const CWnd* dialog, int id);
+int ControlId(const CWnd* window);  // 0 for none
+CWnd* Parent(const CWnd* window);   // a control's dialog, a dialog's owner
+bool IsEnabled(const CWnd* window);
+bool IsVisible(const CWnd* window);
+RECT WindowRect(const CWnd* window);  // screen coordinates, frame included
+HICON Icon(const CWnd* window, bool big);
+
+// A list control's columns, rows and scroll position.
+struct ListColumn {
+    CString heading;
+    int format = 0;
+    int width = 0;  // as set, even when 0 or less
+};
+bool GetListColumn(const CListCtrl& list, int column, ListColumn* info);  // false when there is none
+int ListRowCount(const CListCtrl& list);
+CString ListText(const CListCtrl& list, int row, int column);  // empty when there is none
+// The first whole row shown, and how many whole rows the view shows.
+int ListTopRow(const CListCtrl& list);
+int ListRowsPerPage(const CListCtrl& list);
+
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT close the windows as in the program.
 void InstallQuitSignals();
 

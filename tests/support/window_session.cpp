@@ -150,7 +150,7 @@ void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
     // Start-up is over when the window runs its own modal loop with no box
     // open. The window ends only from here, so the references stay valid.
     std::function<void()> waitForStart = [&] {
-        if (afxtest::FindModalDialog() != &dialog || !dialog.IsWindowVisible() || afxtest::FindMessageBox(nullptr)) {
+        if (afxtest::FindModalDialog() != &dialog || !afxtest::IsVisible(&dialog) || afxtest::FindMessageBox(nullptr)) {
             afxtest::RunLater(waitForStart, kPollMilliseconds);
             return;
         }
@@ -172,24 +172,22 @@ void WindowSession::Run(const std::function<void(CTollvueDialog&)>& body) {
 
 std::vector<std::vector<std::string>> ListRows(CTollvueDialog& dialog) {
     std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < dialog.historyList.GetItemCount(); ++row) {
+    for (int row = 0; row < afxtest::ListRowCount(dialog.historyList); ++row) {
         std::vector<std::string> texts;
-        for (int column = 0; column < 8; ++column) texts.emplace_back(dialog.historyList.GetItemText(row, column));
+        for (int column = 0; column < 8; ++column) texts.emplace_back(afxtest::ListText(dialog.historyList, row, column));
         rows.push_back(texts);
     }
     return rows;
 }
 
 std::string ControlText(CTollvueDialog& dialog, int id) {
-    CString text;
-    dialog.GetDlgItemText(id, text);
-    return text.GetString();
+    return afxtest::ControlText(&dialog, id).GetString();
 }
 
 std::vector<bool> HistoryButtonsEnabled(CTollvueDialog& dialog) {
     std::vector<bool> enabled;
     for (const int id : {IDC_SAVE, IDC_CLEAR, IDC_CONVERT}) {
-        enabled.push_back(dialog.GetDlgItem(id)->IsWindowEnabled() != FALSE);
+        enabled.push_back(afxtest::IsEnabled(dialog.GetDlgItem(id)));
     }
     return enabled;
 }

@@ -15,18 +15,10 @@ constexpr DWORD kLongEnough = 10000;
 
 DWORD Elapsed(DWORD start) { return GetTickCount() - start; }
 
-enum class Kind { ManualEvent, AutoEvent, Semaphore2 };
+enum class Kind { Event, Semaphore };
 
 HANDLE MakeSignalled(Kind kind) {
-    switch (kind) {
-        case Kind::ManualEvent:
-            return CreateEventA(nullptr, TRUE, TRUE, nullptr);
-        case Kind::AutoEvent:
-            return CreateEventA(nullptr, FALSE, TRUE, nullptr);
-        case Kind::Semaphore2:
-            return CreateSemaphoreA(nullptr, 2, 2, nullptr);
-    }
-    return nullptr;
+    return kind == Kind::Event ? CreateEventA(nullptr, TRUE, TRUE, nullptr) : CreateSemaphoreA(nullptr, 1, 1, nullptr);
 }
 
 struct TakeCase {
@@ -37,9 +29,8 @@ struct TakeCase {
 };
 
 const TakeCase kTakeCases[] = {
-    {"manual reset stays signalled", Kind::ManualEvent, {WAIT_OBJECT_0, WAIT_OBJECT_0, WAIT_OBJECT_0}},
-    {"auto reset is taken once", Kind::AutoEvent, {WAIT_OBJECT_0, WAIT_TIMEOUT, WAIT_TIMEOUT}},
-    {"semaphore counts down", Kind::Semaphore2, {WAIT_OBJECT_0, WAIT_OBJECT_0, WAIT_TIMEOUT}},
+    {"an event stays signalled", Kind::Event, {WAIT_OBJECT_0, WAIT_OBJECT_0, WAIT_OBJECT_0}},
+    {"the semaphore is taken once", Kind::Semaphore, {WAIT_OBJECT_0, WAIT_TIMEOUT, WAIT_TIMEOUT}},
 };
 
 TEST(Waits, TakingAnObjectConsumesWhatItsKindConsumes) {
@@ -53,17 +44,21 @@ TEST(Waits, TakingAnObjectConsumesWhatItsKindConsumes) {
 }
 
 TEST(Waits, LowestSignalledIndexWinsAndOnlyItIsConsumed) {
-    HANDLE idle = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE first = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+    HANDLE first = CreateSemaphoreA(nullptr, 1, 1, nullptr);
     HANDLE second = CreateSemaphoreA(nullptr, 1, 1, nullptr);
-    const HANDLE handles[] = {idle, first, second};
+    const HANDLE handles[] = {first, second};
 
-    EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 0), WAIT_OBJECT_0 + 1);
-    // The semaphore was signalled too but not returned, so it keeps its count.
-    EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 0), WAIT_OBJECT_0 + 2);
-    EXPECT_EQ(WaitForMultipleObjects(3, handles, FALSE, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 0), WAIT_OBJECT_0);
+    // The second was signalled too but not returned, so it keeps its count.
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 0), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, 0), WAIT_TIMEOUT);
 
-    for (HANDLE handle : handles) CloseHandle(handle);
+    HANDLE idle = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(ReleaseSemaphore(second, 1, nullptr));
+    const HANDLE idleFirst[] = {idle, second};
+    EXPECT_EQ(WaitForMultipleObjects(2, idleFirst, FALSE, 0), WAIT_OBJECT_0 + 1);
+
+    for (HANDLE handle : {first, second, idle}) CloseHandle(handle);
 }
 
 TEST(Waits, ResetEventAndSetEventChangeTheState) {
@@ -89,10 +84,10 @@ TEST(Waits, TimeOutAfterTheGivenTime) {
 
 TEST(Waits, InfiniteWaitEndsWhenAnotherThreadSignals) {
     HANDLE stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE work = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE work = CreateSemaphoreA(nullptr, 0, 1, nullptr);
     std::thread signaller([work] {
         Sleep(50);
-        SetEvent(work);
+        ReleaseSemaphore(work, 1, nullptr);
     });
     const HANDLE handles[] = {stop, work};
     EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
@@ -102,37 +97,62 @@ TEST(Waits, InfiniteWaitEndsWhenAnotherThreadSignals) {
     CloseHandle(work);
 }
 
-TEST(Waits, AnAutoResetEventReleasesExactlyOneOfTwoWaiters) {
-    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+TEST(Waits, AReleasedSemaphoreLetsExactlyOneOfTwoWaitersThrough) {
+    HANDLE semaphore = CreateSemaphoreA(nullptr, 0, 1, nullptr);
     std::atomic<int> woken{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 2; ++i) {
         waiters.emplace_back([&] {
-            if (WaitForSingleObject(event, 1500) == WAIT_OBJECT_0) ++woken;
+            if (WaitForSingleObject(semaphore, 1500) == WAIT_OBJECT_0) ++woken;
         });
     }
     Sleep(100);
-    SetEvent(event);
+    ReleaseSemaphore(semaphore, 1, nullptr);
     for (std::thread& waiter : waiters) waiter.join();
     EXPECT_EQ(woken.load(), 1);
-    CloseHandle(event);
+    CloseHandle(semaphore);
 }
 
-TEST(Waits, ReleasingASemaphorePastItsMaximumFailsAndTellsThePreviousCount) {
-    HANDLE semaphore = CreateSemaphoreA(nullptr, 1, 2, nullptr);
+TEST(Waits, ReleasingTheSemaphorePastOneFailsAndTellsThePreviousCount) {
+    HANDLE semaphore = CreateSemaphoreA(nullptr, 0, 1, nullptr);
     LONG previous = -1;
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 2, &previous));
+    EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
+    EXPECT_EQ(previous, 0);
+
+    previous = -1;
     EXPECT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
-    EXPECT_EQ(previous, 1);
+    EXPECT_EQ(previous, 0);
 
     previous = -1;
     EXPECT_FALSE(ReleaseSemaphore(semaphore, 1, &previous));
     EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
-    EXPECT_EQ(previous, 2);
+    EXPECT_EQ(previous, 1);
 
-    EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_TIMEOUT);
     CloseHandle(semaphore);
+}
+
+// An auto-reset event or a counting semaphore would quietly behave as the
+// kind provided; creating one fails instead.
+TEST(Waits, KindsTheLayerDoesNotProvideAreRefused) {
+    struct Case {
+        const char* name;
+        HANDLE (*create)();
+    };
+    const Case cases[] = {
+        {"auto-reset event", [] { return CreateEventA(nullptr, FALSE, FALSE, nullptr); }},
+        {"named event", [] { return CreateEventA(nullptr, TRUE, FALSE, "stop"); }},
+        {"semaphore of two", [] { return CreateSemaphoreA(nullptr, 1, 2, nullptr); }},
+        {"named semaphore", [] { return CreateSemaphoreA(nullptr, 1, 1, "trace"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(c.create(), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    }
 }
 
 TEST(Waits, BadHandlesFailInsteadOfReachingAnything) {
@@ -156,12 +176,20 @@ TEST(Waits, BadHandlesFailInsteadOfReachingAnything) {
     CloseHandle(reused);
 }
 
-TEST(Waits, WaitingForAllIsRefused) {
+// Waiting for all, for none or for more than two objects.
+TEST(Waits, WaitsTheLayerDoesNotProvideAreRefused) {
     HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
-    EXPECT_EQ(WaitForMultipleObjects(1, &event, TRUE, 0), WAIT_FAILED);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(WaitForMultipleObjects(0, &event, FALSE, 0), WAIT_FAILED);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    const HANDLE three[] = {event, event, event};
+    struct Case {
+        DWORD count;
+        BOOL waitAll;
+    };
+    for (const Case c : {Case{1, TRUE}, Case{0, FALSE}, Case{3, FALSE}}) {
+        SCOPED_TRACE(c.count);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(WaitForMultipleObjects(c.count, three, c.waitAll, 0), WAIT_FAILED);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
     CloseHandle(event);
 }
 
