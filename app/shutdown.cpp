@@ -1,7 +1,7 @@
 // Ending the program: the exit question and the shutdown sequence.
 #include "app/tollvue_dialog.h"
 #include "protocol/trace.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 void CTollvueDialog::OnOK() {
     if (AfxMessageBox("終了します。よろしいですか？", MB_YESNO | MB_DEFBUTTON1) == IDYES) {

@@ -5,10 +5,10 @@
 #include "app/settings_file.h"
 #include "app/tollvue_dialog.h"
 #include "app/window_colour.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace.h"
 #include "serial/port_failure.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace_event.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 int CTollvueDialog::AssembleFrame(int count) {
     // ReadPort stores a zero after the bytes, so the read buffer holds one

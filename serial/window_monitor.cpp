@@ -4,11 +4,11 @@
 #include <climits>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/history_decoder.h"
 #include "protocol/session.h"
 #include "protocol/session_state.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The receive path's process-wide values.
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace.h"
 
 ReceivePath g_receivePath;

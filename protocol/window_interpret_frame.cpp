@@ -1,7 +1,7 @@
 // The session member over the window's receive path, which has already
 // judged the current frame (protocol/receive_path.cpp).
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace_event.h"
 
