@@ -1,6 +1,6 @@
 // Ending the program: the exit question and the shutdown sequence.
 #include "app/tollvue_dialog.h"
-#include "protocol/trace.h"
+#include "protocol/protocol_globals.h"
 #include "serial/serial_globals.h"
 
 void CTollvueDialog::OnOK() {
