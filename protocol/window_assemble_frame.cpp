@@ -1,5 +1,4 @@
-// The frame assembly members over the window's receive path
-// (protocol/receive_path.cpp holds the logic).
+// The window's AssembleFrame members; the logic is in protocol/receive_path.cpp and frame_assembler.cpp.
 #include <algorithm>
 
 #include "app/tollvue_dialog.h"

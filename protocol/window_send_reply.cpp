@@ -1,3 +1,4 @@
+// The window's SendReply member; the writing is in serial/serial_write.cpp.
 #include "app/tollvue_dialog.h"
 #include "protocol/trace_event.h"
 #include "serial/serial_globals.h"

@@ -1,5 +1,5 @@
-// The receive monitor: a worker thread that waits for received characters
-// and drives the receive path for each batch.
+// The window's receive monitor members; the frames' logic is in protocol/receive_path.cpp.
+// A worker thread waits for received characters and drives the receive path for each batch.
 #include <algorithm>
 #include <climits>
 
