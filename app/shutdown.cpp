@@ -1,10 +1,11 @@
 // Ending the program: the exit question and the shutdown sequence.
+#include "app/app_texts.h"
 #include "app/tollvue_dialog.h"
-#include "protocol/trace.h"
-#include "serial/port_handle.h"
+#include "protocol/protocol_globals.h"
+#include "serial/serial_globals.h"
 
 void CTollvueDialog::OnOK() {
-    if (AfxMessageBox("終了します。よろしいですか？", MB_YESNO | MB_DEFBUTTON1) == IDYES) {
+    if (AfxMessageBox(app_text::kExitQuestion, MB_YESNO | MB_DEFBUTTON1) == IDYES) {
         CDialog::OnOK();
     }
 }

@@ -1,33 +1,22 @@
 // Start-up: the window's initialisation, the settings file.
-#include <iterator>
 #include <string>
 
+#include "app/app_texts.h"
 #include "app/settings_file.h"
 #include "app/tollvue_dialog.h"
 #include "app/window_colour.h"
-#include "protocol/receive_buffers.h"
+#include "history/history_texts.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace.h"
 #include "serial/port_failure.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 namespace {
 
-// The history list's columns. "No" takes what the other seven (680 px)
-// leave of the client width, less 16 px.
+// The history list's column widths. "No" takes what the other seven
+// (680 px) leave of the client width, less 16 px.
 constexpr int kNumberColumnMargin = 696;
-constexpr struct {
-    LPCSTR title;
-    int width;
-} kColumns[] = {
-    {"No", 0},
-    {"日付", 100},
-    {"時間", 100},
-    {"(入口)路線", 100},
-    {"(入口)料金所", 100},
-    {"(出口)路線", 100},
-    {"(出口)料金所", 100},
-    {"料金", 80},
-};
+constexpr int kColumnWidths[app_text::kColumnCount] = {0, 100, 100, 100, 100, 100, 100, 80};
 
 }  // namespace
 
@@ -75,17 +64,17 @@ BOOL CTollvueDialog::OnInitDialog() {
     GetDlgItem(IDC_SAVE)->EnableWindow(FALSE);
     GetDlgItem(IDC_CLEAR)->EnableWindow(FALSE);
     GetDlgItem(IDC_CONVERT)->EnableWindow(FALSE);
-    SetDlgItemText(IDC_CONVERT, "名称→番号");
-    SetDlgItemText(IDC_STATUS, "初期状態(ｾｯﾄｱｯﾌﾟｺﾏﾝﾄﾞ待ち)");
+    SetDlgItemText(IDC_CONVERT, history_text::kConvertNamesToNumbers);
+    SetDlgItemText(IDC_STATUS, app_text::kInitialStatus);
 
     historyList.DeleteAllItems();
     while (historyList.DeleteColumn(0)) {
     }
     CRect client;
     historyList.GetClientRect(&client);
-    for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
-        const int width = index == 0 ? client.Width() - kNumberColumnMargin : kColumns[index].width;
-        historyList.InsertColumn(index, kColumns[index].title, LVCFMT_LEFT, width);
+    for (int index = 0; index < app_text::kColumnCount; ++index) {
+        const int width = index == 0 ? client.Width() - kNumberColumnMargin : kColumnWidths[index];
+        historyList.InsertColumn(index, app_text::kColumnTitles[index], LVCFMT_LEFT, width);
     }
     historyList.SetExtendedStyle(historyList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 
@@ -94,33 +83,23 @@ BOOL CTollvueDialog::OnInitDialog() {
     // Without the stop event or the trace semaphore the monitor could not
     // be stopped or trace safely, so nothing is received.
     if (stopEvent == nullptr || g_traceSemaphore == nullptr) {
-        AfxMessageBox("同期オブジェクトの作成に失敗しました\n環境を確認して再起動して下さい", MB_ICONERROR | MB_OK);
+        AfxMessageBox(app_text::kSyncObjectsFailed, MB_ICONERROR | MB_OK);
         return TRUE;
     }
 
     if (!LoadRouteGateDatabase()) {
-        AfxMessageBox(
-            "ＥＴＣ路線、料金所データベースファイルのオープンに失敗しました(etcdatabase.csv)\n"
-            "環境を確認して再起動して下さい",
-            MB_ICONERROR | MB_OK);
+        AfxMessageBox(app_text::kDatabaseOpenFailed, MB_ICONERROR | MB_OK);
         return TRUE;
     }
 
     g_portHandle = nullptr;
     if (OpenPort(g_portHandle, portNumber, 9600, 8, 1, 1, 1)) {
-        Trace("＊＊＊＊＊＊＊＊アプリケーション起動＊＊＊＊＊＊＊＊", 0, kTraceText);
+        Trace(app_text::kStartedTrace, 0, kTraceText);
         StartLedger();
         StartMonitor();
     } else {
-        // The device and the cause on a line of their own, after the text
-        // users know.
         const std::string detail = PortFailureDetail(portNumber, GetLastError());
-        CString message;
-        message.Format(
-            "通信ポートの初期化に失敗しました。環境を確認して再起動して下さい(COM%d)\n"
-            "通信ポートを変更する場合はINIファイルを編集して下さい\n%s",
-            portNumber, detail.c_str());
-        AfxMessageBox(message, MB_ICONERROR | MB_OK);
+        AfxMessageBox(app_text::PortOpenFailedText(portNumber, detail.c_str()), MB_ICONERROR | MB_OK);
     }
     return TRUE;
 }

@@ -6,8 +6,6 @@ BEGIN_MESSAGE_MAP(CTollvueApp, CWinApp)
     ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
-CTollvueApp theApp;
-
 BOOL CTollvueApp::InitInstance() {
     AfxEnableControlContainer();
     Enable3dControlsStatic();

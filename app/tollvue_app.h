@@ -11,5 +11,3 @@ public:
 
     DECLARE_MESSAGE_MAP()
 };
-
-extern CTollvueApp theApp;

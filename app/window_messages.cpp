@@ -1,6 +1,7 @@
 // The main window's own messages: the ledger and about items, the minimised picture,
 // the window colour.
 #include "app/about_dialog.h"
+#include "app/app_texts.h"
 #include "app/tollvue_dialog.h"
 
 #include <string>
@@ -32,7 +33,7 @@ void CTollvueDialog::StartLedgerWindow() {
     program.append(path, 0, slash + 1);
     program += "tollvue-ledger\"";
     if (WinExec(program.c_str(), SW_SHOWNORMAL) <= 31) {
-        AfxMessageBox("利用台帳を開けませんでした (tollvue-ledger が見つかりません)", MB_ICONEXCLAMATION | MB_OK);
+        AfxMessageBox(app_text::kLedgerProgramMissing, MB_ICONEXCLAMATION | MB_OK);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "ledger/ledger_file.h"
 #include "ledger/saved_list.h"
 #include "platform/codepage/cp932.h"
+#include "tests/ledger/ledger_testing.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,25 +28,14 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// A different date and minute for every i, the rest as the ledger tests
+// keep it.
 LedgerRecord Trip(int i) {
-    LedgerRecord r;
     char date[16];
     char time[16];
     std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i / 483840, 1 + (i / 40320) % 12, 1 + (i / 1440) % 28);
     std::snprintf(time, sizeof time, "%02d:%02d:00", (i / 60) % 24, i % 60);
-    r.date = date;
-    r.time = time;
-    r.entryRoute = "110";
-    r.entryGate = "211";
-    r.exitRoute = "120";
-    r.exitGate = "305";
-    r.fee = 1350;
-    r.entryRouteName = "東浜自動車道";
-    r.entryGateName = "港北料金所";
-    r.frame.assign(27, 0x5a);
-    r.readAt = "2026-12-16T06:00:00Z";
-    r.device = "/dev/ttyUSB0";
-    return r;
+    return ledger_testing::Trip(date, time);
 }
 
 void Fill(LedgerFile& file, int count) {

@@ -1,6 +1,5 @@
 // tollvue-ledger import FILE...: the window's saved lists into the ledger,
 // one transaction per file.
-#include <QCommandLineParser>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include "ledger/saved_list.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/ledger_problem_text.h"
+#include "ledger_tool/tool_common.h"
 
 namespace {
 
@@ -57,37 +57,22 @@ QString LineList(const std::vector<int>& lines) {
 }  // namespace
 
 int RunImportCommand(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    LedgerWriteLine line(
         "Adds the records of saved lists (the window's CSV files: code page 932, CR LF or LF) to the ledger.\n"
         "Records the ledger holds already are left as they are; a file whose header is not that of a saved\n"
         "list is refused whole. Exit codes: 0 done, 1 lines rejected or files refused, 2 wrong command line,\n"
         "3 the ledger cannot be opened or written.");
-    parser.addHelpOption();
-    const QCommandLineOption ledgerOption("ledger", "The ledger (default: [ledger] path in tollvue.conf).", "file");
-    parser.addOption(ledgerOption);
-    parser.addPositionalArgument("FILE", "Saved lists to add.", "FILE...");
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments.value(0)), qPrintable(parser.errorText()));
-        return ledger_exit::kUsage;
-    }
-    if (parser.isSet("help")) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return ledger_exit::kDone;
-    }
-    const QStringList files = parser.positionalArguments();
+    line.parser.addPositionalArgument("FILE", "Saved lists to add.", "FILE...");
+    if (const std::optional<int> code = line.Parse(arguments)) return *code;
+    const QStringList files = line.parser.positionalArguments();
     if (files.isEmpty()) {
         std::fprintf(stderr, "%s: name at least one saved list\n", qPrintable(arguments.value(0)));
         return ledger_exit::kUsage;
     }
 
     const LedgerSettings settings = ReadLedgerSettings();
-    const QString path = parser.isSet(ledgerOption) ? parser.value(ledgerOption) : settings.path;
     LedgerFile ledger("import");
-    if (!ledger.Open(path)) {
-        std::fprintf(stderr, "tollvue-ledger: %s\n", qPrintable(LedgerFailureText(ledger.Failure())));
-        return ledger_exit::kLedger;
-    }
+    if (!OpenWrittenLedger(ledger, line.LedgerPath(settings.path))) return ledger_exit::kLedger;
 
     int code = ledger_exit::kDone;
     const std::string readAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();

@@ -1,6 +1,5 @@
 // tollvue-ledger sync: sends every record not sent yet to the fleet server
 // named by [sync] service= in tollvue.conf.
-#include <QCommandLineParser>
 #include <QStringList>
 
 #include <cstdio>
@@ -9,30 +8,19 @@
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger_tool/ledger_commands.h"
-#include "ledger_tool/ledger_problem_text.h"
+#include "ledger_tool/tool_common.h"
 
 int RunSyncCommand(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    LedgerWriteLine line(
         "Sends every record of the ledger that the fleet server does not have yet to the server named by\n"
         "[sync] service= in tollvue.conf (a libpq service name or connection string; passwords come from\n"
         "~/.pgpass or the service file, never from tollvue.conf). Safe to run again at any time.\n"
         "Exit codes: 0 done, 2 wrong command line or no server set, 3 the ledger cannot be opened or written,\n"
         "4 the server cannot be reached or refused the records (what it committed stays sent).");
-    parser.addHelpOption();
-    const QCommandLineOption ledgerOption("ledger", "The ledger (default: [ledger] path in tollvue.conf).", "file");
-    parser.addOption(ledgerOption);
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments.value(0)), qPrintable(parser.errorText()));
-        return ledger_exit::kUsage;
-    }
-    if (parser.isSet("help")) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return ledger_exit::kDone;
-    }
-    if (!parser.positionalArguments().isEmpty()) {
+    if (const std::optional<int> code = line.Parse(arguments)) return *code;
+    if (!line.parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s: unexpected argument: %s\n", qPrintable(arguments.value(0)),
-                     qPrintable(parser.positionalArguments().join(' ')));
+                     qPrintable(line.parser.positionalArguments().join(' ')));
         return ledger_exit::kUsage;
     }
     const LedgerSettings settings = ReadLedgerSettings();
@@ -41,10 +29,7 @@ int RunSyncCommand(const QStringList& arguments) {
         return ledger_exit::kUsage;
     }
     LedgerFile ledger("sync");
-    if (!ledger.Open(parser.isSet(ledgerOption) ? parser.value(ledgerOption) : settings.path)) {
-        std::fprintf(stderr, "tollvue-ledger: %s\n", qPrintable(LedgerFailureText(ledger.Failure())));
-        return ledger_exit::kLedger;
-    }
+    if (!OpenWrittenLedger(ledger, line.LedgerPath(settings.path))) return ledger_exit::kLedger;
     const SyncResult result = SyncLedger(ledger, settings.service, "sync-server");
     std::printf("%d sent, %d already on the server\n", result.sent, result.alreadyThere);
     if (result.ledgerFailed) {

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
+#include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger_tool/ledger_commands.h"
+#include "ledger_tool/ledger_problem_text.h"
 #include "ledger_ui/ledger_exports.h"
 
 bool UserIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }
@@ -31,6 +33,35 @@ void PrintError(const QString& text) {
 }
 
 QString LedgerPathFromSettings() { return ReadLedgerSettings().path; }
+
+LedgerWriteLine::LedgerWriteLine(const char* description)
+    : ledger("ledger", "The ledger (default: [ledger] path in tollvue.conf).", "file") {
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    parser.addOption(ledger);
+}
+
+std::optional<int> LedgerWriteLine::Parse(const QStringList& arguments) {
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(arguments.value(0)), qPrintable(parser.errorText()));
+        return ledger_exit::kUsage;
+    }
+    if (parser.isSet("help")) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return ledger_exit::kDone;
+    }
+    return std::nullopt;
+}
+
+QString LedgerWriteLine::LedgerPath(const QString& settingsPath) const {
+    return parser.isSet(ledger) ? parser.value(ledger) : settingsPath;
+}
+
+bool OpenWrittenLedger(LedgerFile& ledger, const QString& path) {
+    if (ledger.Open(path)) return true;
+    std::fprintf(stderr, "tollvue-ledger: %s\n", qPrintable(LedgerFailureText(ledger.Failure())));
+    return false;
+}
 
 RecordOptions::RecordOptions()
     : from(QStringLiteral("from"), Say("この日 (YYYY-MM か YYYY-MM-DD) 以降の記録", "records from DATE (YYYY-MM or YYYY-MM-DD)"),

@@ -13,6 +13,8 @@
 #include "ledger_ui/ledger_rows.h"
 #include "ledger_ui/ledger_source.h"
 
+class LedgerFile;
+
 // Japanese when the locale's language is Japanese, English otherwise.
 bool UserIsJapanese();
 QString Say(const char* japanese, const char* english);
@@ -51,3 +53,19 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
 QString LedgerPathFromSettings();
 
 void PrintError(const QString& text);
+
+// The command line of a command that writes the ledger (import, sync):
+// its description, --help and --ledger FILE.
+struct LedgerWriteLine {
+    explicit LedgerWriteLine(const char* description);
+    QCommandLineParser parser;
+    QCommandLineOption ledger;
+    // An exit code when the command should end here: --help, or a wrong
+    // line after its message.
+    std::optional<int> Parse(const QStringList& arguments);
+    // --ledger's file, otherwise the path from the settings.
+    QString LedgerPath(const QString& settingsPath) const;
+};
+
+// Opens the ledger a command writes; false after saying why.
+bool OpenWrittenLedger(LedgerFile& ledger, const QString& path);

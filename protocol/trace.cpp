@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/tollvue_dialog.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace_event.h"
 
 namespace {

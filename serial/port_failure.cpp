@@ -1,6 +1,7 @@
 #include "serial/port_failure.h"
 
 #include "serial/port_tables.h"
+#include "serial/serial_texts.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ std::string PortFailureCause(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            return "シリアルポートのデバイスが見つかりません";
+            return serial_text::kNoDevice;
         case ERROR_ACCESS_DENIED:
-            return "読み書きの権限がありません(dialout グループに加えて、ログインし直して下さい)";
+            return serial_text::kNoPermission;
         case ERROR_SHARING_VIOLATION:
-            return "他のプログラムが使用中です";
+            return serial_text::kInUse;
         default:
-            return "シリアルポートとして使用できません";
+            return serial_text::kNotSerial;
     }
 }
 
@@ -26,7 +27,7 @@ std::string PortFailureDetail(LPCSTR deviceName, DWORD error) {
     std::string line = deviceName;
     // QueryDosDeviceA's list: the first text is the device.
     char device[kDeviceListSize];
-    if (QueryDosDeviceA(deviceName, device, sizeof device) != 0) line += std::string(" → ") + device;
+    if (QueryDosDeviceA(deviceName, device, sizeof device) != 0) line += std::string(serial_text::kDeviceArrow) + device;
     return line + ": " + PortFailureCause(error);
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/support/afx_testing.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/byte_text.h"
 #include "tests/protocol/trace_log.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"

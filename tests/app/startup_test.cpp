@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/case_name.h"
 #include "tests/support/afx_testing.h"

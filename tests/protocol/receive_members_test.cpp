@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "tests/support/afx_testing.h"
 #include "protocol/session_state.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace.h"
 #include "protocol/trace_event.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "tests/protocol/byte_text.h"
 #include "tests/protocol/case_name.h"
 #include "tests/protocol/trace_log.h"

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "tests/serial/port_fixture.h"
 #include "tests/support/master_io.h"
 

@@ -1,3 +1,4 @@
+// The window's Save button member; the file's bytes are in history/csv_export.cpp.
 #include <string>
 
 #include "app/tollvue_dialog.h"

@@ -1,3 +1,4 @@
+// The window's Clear button member; the buttons it disables are in history/history_buttons.cpp.
 #include "app/tollvue_dialog.h"
 #include "history/history_buttons.h"
 #include "history/history_texts.h"

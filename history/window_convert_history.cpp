@@ -1,3 +1,4 @@
+// The window's Convert button member; the column texts are in history/history_row.cpp.
 #include <cstddef>
 
 #include "app/tollvue_dialog.h"

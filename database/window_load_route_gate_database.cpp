@@ -1,3 +1,4 @@
+// The window's LoadRouteGateDatabase member; the logic is in database/route_gate_loader.cpp.
 #include <cstdio>
 
 #include "app/tollvue_dialog.h"

@@ -1,4 +1,4 @@
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 HANDLE g_portHandle = nullptr;
 OVERLAPPED g_readOverlapped = {};

@@ -1,11 +1,10 @@
-// The frame assembly members over the window's receive path
-// (protocol/receive_path.cpp holds the logic).
+// The window's AssembleFrame members; the logic is in protocol/receive_path.cpp and frame_assembler.cpp.
 #include <algorithm>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/trace_event.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 
 int CTollvueDialog::AssembleFrame(int count) {
     // ReadPort stores a zero after the bytes, so the read buffer holds one

@@ -1,6 +1,6 @@
 // The window's port members; the logic is in serial/serial_*.cpp.
 #include "app/tollvue_dialog.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
 #include "serial/port_tables.h"
 #include "serial/serial_port.h"
 

@@ -1,14 +1,15 @@
-// The receive monitor: a worker thread that waits for received characters
-// and drives the receive path for each batch.
+// The window's receive monitor members; the frames' logic is in protocol/receive_path.cpp.
+// A worker thread waits for received characters and drives the receive path for each batch.
 #include <algorithm>
 #include <climits>
 
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/history_decoder.h"
 #include "protocol/session.h"
 #include "protocol/session_state.h"
-#include "serial/port_handle.h"
+#include "serial/serial_globals.h"
+#include "serial/serial_texts.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ UINT MonitorThreadProc(LPVOID dialog) { return static_cast<CTollvueDialog*>(dial
 void CTollvueDialog::StartMonitor() {
     monitorThread = AfxBeginThread(MonitorThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
     if (monitorThread == nullptr) {
-        AfxMessageBox("受信監視スレッドの起動に失敗しました\n環境を確認して再起動して下さい", MB_ICONERROR | MB_OK);
+        AfxMessageBox(serial_text::kMonitorStartFailed, MB_ICONERROR | MB_OK);
         return;
     }
     monitorThread->m_bAutoDelete = FALSE;
@@ -36,7 +37,7 @@ void CTollvueDialog::StopMonitor() {
     // always finish its batch; only a thread that truly hangs is cut off.
     if (monitorThread != nullptr && WaitForSingleObject(monitorThread->m_hThread, kStopTimeout) == WAIT_TIMEOUT) {
         TerminateThread(monitorThread->m_hThread, 0xFFFFFFFF);
-        AfxMessageBox("シリアル受信監視イベント処理スレッド強制停止", MB_OK);
+        AfxMessageBox(serial_text::kMonitorForcedStop, MB_OK);
     }
     delete monitorThread;
     ResetEvent(stopEvent);
@@ -58,9 +59,7 @@ UINT CTollvueDialog::MonitorLoop() {
         if (!WaitCommEvent(g_portHandle, &eventMask, &g_commOverlapped) && GetLastError() != ERROR_IO_PENDING &&
             !portLost) {
             portLost = true;
-            CString message;
-            message.Format("通信ポートとの接続が切れました(COM%d)\n接続を確認して再起動して下さい", portNumber);
-            AfxMessageBox(message, MB_ICONERROR | MB_OK);
+            AfxMessageBox(serial_text::PortLostText(portNumber), MB_ICONERROR | MB_OK);
         }
 
         const DWORD woken = WaitForMultipleObjects(2, waitHandles, FALSE, INFINITE);
@@ -86,8 +85,7 @@ UINT CTollvueDialog::MonitorLoop() {
                     SendMessage(WM_HISTORY_RECORD, reinterpret_cast<WPARAM>(g_receivePath.Frame()),
                                 reinterpret_cast<LPARAM>(&record));
                 } else if (SessionState == HistoryEndReceived) {
-                    AfxMessageBox("履歴終了のコマンドを受信しました\nすべての履歴を取得出来たはずです",
-                                  MB_ICONINFORMATION);
+                    AfxMessageBox(serial_text::kHistoryEndReceived, MB_ICONINFORMATION);
                 }
             }
         }

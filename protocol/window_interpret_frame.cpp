@@ -1,7 +1,7 @@
-// The session member over the window's receive path, which has already
-// judged the current frame (protocol/receive_path.cpp).
+// The window's InterpretFrame member; the logic is in protocol/receive_path.cpp and session.cpp.
+// The receive path has already judged the current frame.
 #include "app/tollvue_dialog.h"
-#include "protocol/receive_buffers.h"
+#include "protocol/protocol_globals.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace_event.h"
 

@@ -1,3 +1,4 @@
+// The window's AddHistoryRecord member; the logic is in history/duplicate_rule.cpp and history_row.cpp.
 #include <cstddef>
 
 #include "app/tollvue_dialog.h"

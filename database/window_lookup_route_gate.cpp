@@ -1,3 +1,4 @@
+// The window's LookupRouteGate member; the logic is in database/route_gate_lookup.cpp.
 #include "app/tollvue_dialog.h"
 #include "database/route_gate_lookup.h"
 

@@ -1,0 +1,4 @@
+#include "protocol/protocol_globals.h"
+
+ReceivePath g_receivePath;
+HANDLE g_traceSemaphore = nullptr;
