@@ -7,7 +7,7 @@
 #include <memory>
 
 size_t qHash(const AfxCellPictureDelegate::Key& key, size_t seed) {
-    return qHashMulti(seed, key.text, key.width, key.height, key.state, key.alignment, key.base);
+    return qHashMulti(seed, key.text, key.width, key.height, key.state, key.alignment, key.pixelRatio, key.base);
 }
 
 void AfxCellPictureDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
