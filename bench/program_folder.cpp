@@ -43,6 +43,8 @@ std::vector<std::string> ProgramFolder::Environment() const {
         "QT_QPA_PLATFORM=offscreen",
         "XDG_RUNTIME_DIR=" + (folder_ / "runtime"),
         "XDG_CONFIG_HOME=" + (folder_ / "config"),
+        // The ledger the programs keep: the user's own stays untouched.
+        "XDG_DATA_HOME=" + (folder_ / "data"),
     });
 }
 

@@ -77,8 +77,7 @@ public:
                   if (ledger != nullptr) ledger->RequestSync();
               },
               ledger, SerialLine::DevicePath(options.device)),
-          m_session(m_line, m_output),
-          m_signals([this] { m_line.Stop(); }) {}
+          m_session(m_line, m_signals.StopFd(), m_output) {}
 
     int Run() {
         const long silence = m_options.timeoutSeconds < 0 ? -1 : m_options.timeoutSeconds * 1000;
@@ -184,9 +183,9 @@ private:
     Progress& m_progress;
     RecordTable& m_table;
     SerialLine m_line;
+    StopSignals m_signals;  // before the session, which waits on it
     ReaderOutput m_output;
     ReadSession m_session;
-    StopSignals m_signals;  // last: its thread calls into the line
 };
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "reader/line_transfers.h"
 #include "serial/serial_line.h"
 
 SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastFrame = Clock::now();
     unsigned char buffer[kReceiveBufferSize];
+    const int line = m_line.Descriptor();
     for (;;) {
         long timeout = -1;
         if (silenceMilliseconds >= 0) {
@@ -16,34 +18,27 @@ SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
             timeout = silenceMilliseconds - static_cast<long>(quiet.count());
             if (timeout <= 0) return SessionEnd::TimedOut;
         }
-        int waiting = 0;
-        switch (m_line.WaitForBytes(timeout, waiting)) {
-        case SerialLine::Wait::Bytes:
+        switch (WaitForLine(line, m_stopFd, timeout)) {
+        case LineWait::Bytes:
             break;
-        case SerialLine::Wait::Stopped:
+        case LineWait::Stopped:
             return SessionEnd::Stopped;
-        case SerialLine::Wait::TimedOut:
+        case LineWait::TimedOut:
             return SessionEnd::TimedOut;
-        case SerialLine::Wait::Lost:
+        case LineWait::Lost:
             return SessionEnd::Lost;
         }
 
-        // The read leaves room for the zero stored after it; what does not
-        // fit is read at the next wait, which finds it at once.
-        const int wanted = std::min({waiting, m_path.Room(), kReceiveBufferSize - 1});
-        if (wanted > 0) {
-            if (!m_line.Read(buffer, wanted)) {
-                m_path.DropHeld();
-                continue;
-            }
-            m_path.Feed(buffer, wanted);
-        }
+        // What does not fit is read once the frames held have been taken.
+        const int got = ReadLine(line, buffer, std::min<int>(m_path.Room(), sizeof buffer));
+        if (got < 0) return SessionEnd::Lost;
+        m_path.Feed(buffer, got);
         while (m_path.Next()) {
             const ReceiveStep& step = m_path.Step();
             if (step.kind != ReceiveStep::Kind::RejectedBytes) lastFrame = Clock::now();
             if (!step.Accepted()) continue;
             // The reply first: the unit waits for it, the user does not.
-            m_line.Write(&step.reply, 1);
+            WriteLine(line, &step.reply, 1);
             if (step.status != StatusText::None) m_events.OnStatus(step.status);
             if (step.HistoryRecord()) m_events.OnHistoryFrame(m_path.Frame());
             if (step.HistoryEnd()) {

@@ -25,7 +25,9 @@ enum class SessionEnd {
 
 class ReadSession {
 public:
-    ReadSession(SerialLine& line, SessionEvents& events) : m_line(line), m_events(events) {}
+    // stopFd: readable once the reader must stop.
+    ReadSession(const SerialLine& line, int stopFd, SessionEvents& events)
+        : m_line(line), m_stopFd(stopFd), m_events(events) {}
 
     // Serves the line until one of the ends. silenceMilliseconds below 0
     // waits for frames without a limit.
@@ -35,7 +37,8 @@ public:
     void DropHeld() { m_path.DropHeld(); }
 
 private:
-    SerialLine& m_line;
+    const SerialLine& m_line;
+    const int m_stopFd;
     SessionEvents& m_events;
     ReceivePath m_path;
 };

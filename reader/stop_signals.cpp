@@ -31,7 +31,7 @@ bool StopSignals::Block() {
     return pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
 }
 
-StopSignals::StopSignals(std::function<void()> onStop) : m_onStop(std::move(onStop)) {
+StopSignals::StopSignals() {
     const sigset_t set = StopSet();
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
     m_stopFd = eventfd(0, EFD_CLOEXEC);
@@ -61,9 +61,6 @@ void StopSignals::Run() {
         signalfd_siginfo info = {};
         if (read(m_signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
         int none = 0;
-        if (m_received.compare_exchange_strong(none, static_cast<int>(info.ssi_signo))) {
-            Signal(m_stopFd);
-            if (m_onStop) m_onStop();
-        }
+        if (m_received.compare_exchange_strong(none, static_cast<int>(info.ssi_signo))) Signal(m_stopFd);
     }
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <thread>
 
 class StopSignals {
@@ -13,8 +12,7 @@ public:
     // call before any other thread exists.
     static bool Block();
 
-    // Calls onStop once, from the signal thread, at the first signal.
-    explicit StopSignals(std::function<void()> onStop);
+    StopSignals();
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
@@ -27,7 +25,6 @@ public:
 private:
     void Run();
 
-    std::function<void()> m_onStop;
     std::atomic<int> m_received{0};
     int m_signalFd = -1;
     int m_stopFd = -1;  // eventfd, written at the first signal

@@ -1,16 +1,16 @@
 // The unit's line for a front end without the window. It is opened and set
 // up exactly as the window opens its port (9600 baud, 8 data bits, even
-// parity, 1 stop bit, exclusive, the same time-outs), transfers with
-// records of its own, and sleeps in one wait until bytes arrive, Stop is
-// called or the time-out passes: nothing polls while the line is quiet.
+// parity, 1 stop bit, exclusive, the same time-outs); the front end then
+// waits on and transfers over the device behind it in its own way.
 #pragma once
 
-#include <memory>
 #include <string>
+
+#include "platform/win32/win32.h"
 
 class SerialLine {
 public:
-    SerialLine();
+    SerialLine() = default;
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -27,34 +27,19 @@ public:
     Problem Open(const std::string& device);
     // The last failed Open's device and cause in one line, as the window
     // tells them (code page 932).
-    const std::string& FailureDetail() const;
+    const std::string& FailureDetail() const { return m_failureDetail; }
     // The device a port name stands for on this system (code page 932, as
     // the window names it); a device path is its own device.
     static std::string DevicePath(const std::string& device);
-    bool IsOpen() const;
+    bool IsOpen() const { return m_port != nullptr; }
+    // The open line's device descriptor, -1 when closed. It stays the
+    // line's: valid until Close.
+    int Descriptor() const;
     // Empties the input queue and closes the line; what was written still
     // reaches the unit.
     void Close();
 
-    enum class Wait {
-        Bytes,     // waiting holds how many bytes can be read
-        Stopped,   // Stop was called
-        TimedOut,  // nothing arrived in time
-        Lost,      // the device has gone
-    };
-    // timeoutMilliseconds below 0 waits without a limit.
-    Wait WaitForBytes(long timeoutMilliseconds, int& waiting);
-    // Exactly count bytes, followed by a zero: buffer holds count + 1.
-    bool Read(unsigned char* buffer, int count);
-    // The bytes, handed to the device; closing the line still lets them
-    // reach the unit.
-    bool Write(const unsigned char* bytes, int count);
-
-    // From any thread: the wait under way, and every later one, returns
-    // Stopped.
-    void Stop();
-
 private:
-    struct State;
-    std::unique_ptr<State> m_state;
+    HANDLE m_port = nullptr;
+    std::string m_failureDetail;
 };

@@ -317,6 +317,11 @@ Start Port::StartWaitEvent(DWORD* eventMask, OVERLAPPED& overlapped, const Ref<E
     return Start::Pending;
 }
 
+int Port::Descriptor() {
+    std::lock_guard lock(m_mutex);
+    return m_closed ? -1 : m_device->Descriptor();
+}
+
 bool Port::Result(const OVERLAPPED& overlapped, DWORD& error, DWORD& transferred) {
     std::lock_guard lock(m_mutex);
     if (overlapped.Internal == kStatusPending) return false;

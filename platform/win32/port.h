@@ -44,6 +44,9 @@ public:
     Start StartWrite(const BYTE* bytes, DWORD size, OVERLAPPED& overlapped, const Ref<Event>& event);
     Start StartWaitEvent(DWORD* eventMask, OVERLAPPED& overlapped, const Ref<Event>& event);
 
+    // The device's descriptor, -1 once the handle is closed.
+    int Descriptor();
+
     // false while the transfer of overlapped is in progress.
     bool Result(const OVERLAPPED& overlapped, DWORD& error, DWORD& transferred);
     // Moves the transfer of overlapped on as far as it goes without waiting.
