@@ -65,7 +65,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD, DWORD shareMode, LPSECURITY_ATTRIBUTE
         return INVALID_HANDLE_VALUE;
     }
     int error = 0;
-    std::unique_ptr<win32::CommDevice> device = win32::CurrentCommDeviceFactory()(path.c_str(), shareMode == 0, error);
+    std::unique_ptr<win32::CommDevice> device = win32::OpenCommDevice(path.c_str(), shareMode == 0, error);
     if (!device) {
         SetLastError(win32::OpenError(error));
         return INVALID_HANDLE_VALUE;

@@ -1,6 +1,5 @@
-// The device beneath a serial port handle. CreateFileA opens it through a
-// factory, which tests replace to put a device there that lacks a
-// capability or fails a call.
+// The device beneath a serial port handle, which CreateFileA opens with
+// OpenCommDevice.
 #pragma once
 
 #include <sys/types.h>
@@ -48,16 +47,12 @@ public:
     virtual ssize_t Write(const void* bytes, std::size_t size) = 0;
 };
 
-// Opens the device at path in raw mode; exclusive refuses every other
+// Open the device at path in raw mode; exclusive refuses every other
 // opener, in this process or another. Null with error set on failure.
-using CommDeviceFactory = std::unique_ptr<CommDevice> (*)(const char* path, bool exclusive, int& error);
-
+// OpenCommDevice is the one CreateFileA uses: the termios device, from a
+// file of its own (comm_device_opener.cpp).
+std::unique_ptr<CommDevice> OpenCommDevice(const char* path, bool exclusive, int& error);
 std::unique_ptr<CommDevice> OpenTermiosDevice(const char* path, bool exclusive, int& error);
 CommCapabilities TermiosCapabilities();
-
-// The factory CreateFileA uses from now on; null restores the termios
-// device. Returns the previous one.
-CommDeviceFactory SetCommDeviceFactory(CommDeviceFactory factory);
-CommDeviceFactory CurrentCommDeviceFactory();
 
 }  // namespace win32

@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <new>
 
@@ -53,8 +52,6 @@ private:
     const bool m_exclusive;
 };
 
-std::atomic<CommDeviceFactory> g_factory{nullptr};
-
 }  // namespace
 
 CommCapabilities TermiosCapabilities() {
@@ -100,13 +97,6 @@ std::unique_ptr<CommDevice> OpenTermiosDevice(const char* path, bool exclusive, 
         error = ENOMEM;
     }
     return std::unique_ptr<CommDevice>(device);
-}
-
-CommDeviceFactory SetCommDeviceFactory(CommDeviceFactory factory) { return g_factory.exchange(factory); }
-
-CommDeviceFactory CurrentCommDeviceFactory() {
-    const CommDeviceFactory factory = g_factory.load();
-    return factory != nullptr ? factory : &OpenTermiosDevice;
 }
 
 }  // namespace win32

@@ -17,6 +17,7 @@
 #include "tests/protocol/byte_text.h"
 #include "tests/protocol/case_name.h"
 #include "tests/protocol/trace_log.h"
+#include "tests/protocol/trace_observer.h"
 #include "tests/support/master_io.h"
 #include "tests/support/port_mapping.h"
 #include "tools/simunit/pseudo_terminal.h"

@@ -1,5 +1,5 @@
 // Every Trace call of the program, as text: "t onSend" for a tag, "d F8"
-// for bytes. Installed through the trace seam for the life of the object.
+// for bytes. Set as the trace observer for the life of the object.
 #pragma once
 
 #include <mutex>
@@ -8,6 +8,7 @@
 
 #include "protocol/trace.h"
 #include "tests/protocol/byte_text.h"
+#include "tests/protocol/trace_observer.h"
 
 class TraceLog {
 public:

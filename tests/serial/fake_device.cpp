@@ -7,7 +7,7 @@
 namespace serial_test {
 namespace {
 
-// The factory is a plain function, so it finds its object here.
+// The opener is a plain function, so it finds its object here.
 ScopedFakeDevice* g_current = nullptr;
 
 class FakeDevice final : public win32::CommDevice {
@@ -120,12 +120,12 @@ std::unique_ptr<win32::CommDevice> OpenFake(const char* path, bool exclusive, in
 }  // namespace
 
 ScopedFakeDevice::ScopedFakeDevice(std::string devicePath)
-    : path(std::move(devicePath)), m_previous(win32::SetCommDeviceFactory(&OpenFake)) {
+    : path(std::move(devicePath)), m_previous(test_support::SetCommDeviceOpener(&OpenFake)) {
     g_current = this;
 }
 
 ScopedFakeDevice::~ScopedFakeDevice() {
-    win32::SetCommDeviceFactory(m_previous);
+    test_support::SetCommDeviceOpener(m_previous);
     g_current = nullptr;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/win32/comm_device.h"
 #include "platform/win32/win32.h"
+#include "tests/support/comm_device_opener.h"
 
 namespace serial_test {
 
@@ -76,7 +77,7 @@ public:
     const std::string path;
 
 private:
-    win32::CommDeviceFactory m_previous;
+    test_support::CommDeviceOpener m_previous;
 };
 
 }  // namespace serial_test

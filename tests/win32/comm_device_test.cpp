@@ -7,6 +7,7 @@
 
 #include "platform/win32/comm_device.h"
 #include "platform/win32/win32.h"
+#include "tests/support/comm_device_opener.h"
 #include "tests/win32/pty_port.h"
 
 namespace {
@@ -63,11 +64,11 @@ protected:
     void SetUp() override {
         PtyPort::SetUp();
         g_quirks = Quirks{};
-        m_previous = win32::SetCommDeviceFactory(OpenQuirky);
+        m_previous = test_support::SetCommDeviceOpener(OpenQuirky);
     }
     void TearDown() override {
         PtyPort::TearDown();
-        win32::SetCommDeviceFactory(m_previous);
+        test_support::SetCommDeviceOpener(m_previous);
     }
 
     DCB State() {
@@ -76,7 +77,7 @@ protected:
         return dcb;
     }
 
-    win32::CommDeviceFactory m_previous = nullptr;
+    test_support::CommDeviceOpener m_previous = nullptr;
 };
 
 TEST_F(QuirkyPort, PropertiesReportWhatTheDeviceLacks) {
