@@ -12,10 +12,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The port layer's write time-out for the line: 5 ms a byte plus 50 ms.
-constexpr long kWriteMillisecondsPerByte = 5;
-constexpr long kWriteMillisecondsConstant = 50;
-
 bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
 // What is left of a time-out begun at start; -1 waits without a limit.
@@ -54,8 +50,7 @@ int ReadLine(int line, unsigned char* buffer, int room) {
     return -1;
 }
 
-bool WriteLine(int line, const unsigned char* bytes, int count) {
-    const long limit = kWriteMillisecondsPerByte * count + kWriteMillisecondsConstant;
+bool WriteLine(int line, const unsigned char* bytes, int count, long limit) {
     const Clock::time_point start = Clock::now();
     int done = 0;
     while (done < count) {

@@ -19,6 +19,6 @@ LineWait WaitForLine(int line, int stopFd, long timeoutMilliseconds);
 // when the device has gone.
 int ReadLine(int line, unsigned char* buffer, int room);
 
-// All count bytes, handed to the device within the write time-out the line
-// is set up with; false if the device has gone or stayed full.
-bool WriteLine(int line, const unsigned char* bytes, int count);
+// All count bytes, handed to the device within limit milliseconds; false if
+// the device has gone or stayed full.
+bool WriteLine(int line, const unsigned char* bytes, int count, long limit);

@@ -11,6 +11,7 @@ SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
     Clock::time_point lastFrame = Clock::now();
     unsigned char buffer[kReceiveBufferSize];
     const int line = m_line.Descriptor();
+    const long replyLimit = m_line.WriteMilliseconds(1);
     for (;;) {
         long timeout = -1;
         if (silenceMilliseconds >= 0) {
@@ -38,7 +39,7 @@ SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
             if (step.kind != ReceiveStep::Kind::RejectedBytes) lastFrame = Clock::now();
             if (!step.Accepted()) continue;
             // The reply first: the unit waits for it, the user does not.
-            WriteLine(line, &step.reply, 1);
+            WriteLine(line, &step.reply, 1, replyLimit);
             if (step.status != StatusText::None) m_events.OnStatus(step.status);
             if (step.HistoryRecord()) m_events.OnHistoryFrame(m_path.Frame());
             if (step.HistoryEnd()) {

@@ -41,6 +41,13 @@ std::string SerialLine::DevicePath(const std::string& device) {
 
 int SerialLine::Descriptor() const { return m_port != nullptr ? win32::PortDescriptor(m_port) : -1; }
 
+long SerialLine::WriteMilliseconds(int count) const {
+    COMMTIMEOUTS timeouts = {};
+    if (m_port == nullptr || !GetCommTimeouts(m_port, &timeouts)) return 0;
+    return static_cast<long>(timeouts.WriteTotalTimeoutMultiplier) * count +
+           static_cast<long>(timeouts.WriteTotalTimeoutConstant);
+}
+
 void SerialLine::Close() {
     if (m_port == nullptr) return;
     // Unlike the window, which closes long after its last reply, a reader

@@ -35,6 +35,8 @@ public:
     // The open line's device descriptor, -1 when closed. It stays the
     // line's: valid until Close.
     int Descriptor() const;
+    // How long a write of count bytes may take, by the line's time-outs.
+    long WriteMilliseconds(int count) const;
     // Empties the input queue and closes the line; what was written still
     // reaches the unit.
     void Close();

@@ -80,7 +80,7 @@ TEST_F(LineTransfersTest, HangUpIsToldAsTheDeviceGone) {
 
 TEST_F(LineTransfersTest, ReplyReachesTheUnitThoughTheLineClosesAtOnce) {
     const unsigned char reply = 0xAA;
-    ASSERT_TRUE(WriteLine(line.Descriptor(), &reply, 1));
+    ASSERT_TRUE(WriteLine(line.Descriptor(), &reply, 1, line.WriteMilliseconds(1)));
     line.Close();
     unsigned char got = 0;
     EXPECT_EQ(read(pty->master(), &got, 1), 1);
