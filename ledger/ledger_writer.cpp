@@ -14,6 +14,11 @@
 
 namespace {
 
+// Records are written once none has come for this long (the unit sends a
+// record every few tens of milliseconds), and none waits longer than the
+// longest hold: a record is on the disk within a second of being listed.
+constexpr auto kPauseBeforeWrite = std::chrono::milliseconds(250);
+constexpr auto kLongestHold = std::chrono::milliseconds(750);
 // A file that failed is tried again with the next record, but not more
 // often than this.
 constexpr auto kRetryPause = std::chrono::seconds(1);
@@ -39,11 +44,17 @@ LedgerWriter::~LedgerWriter() {
 }
 
 void LedgerWriter::Keep(const LedgerRecord& record) {
+    bool first = false;
     {
         const std::lock_guard lock(m_mutex);
+        m_lastQueued = std::chrono::steady_clock::now();
+        first = m_queue.empty();
+        if (first) m_firstQueued = m_lastQueued;
         m_queue.push_back(record);
     }
-    m_wake.notify_one();
+    // The writer wakes for the first record of a burst only; it finds the
+    // later ones when its pause runs out.
+    if (first) m_wake.notify_one();
 }
 
 void LedgerWriter::Tell(const LedgerFailure& failure) const {
@@ -89,13 +100,16 @@ void LedgerWriter::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto now = Clock::now();
-        // At the end, one last try of what is queued, even after a failure.
-        const bool writeDue = !m_queue.empty() && (!failed || now >= retryAt || m_stopping);
         const bool syncDue = m_syncWanted && now >= m_syncAt && !m_stopping;
+        // A sync sends what is queued too; at the end, one last try of it,
+        // even after a failure.
+        const auto heldUntil = std::min(m_lastQueued + kPauseBeforeWrite, m_firstQueued + kLongestHold);
+        const auto writeAt = failed ? std::max(heldUntil, retryAt) : heldUntil;
+        const bool writeDue = !m_queue.empty() && (now >= writeAt || syncDue || m_stopping);
         if (!writeDue && !syncDue) {
             if (m_stopping) break;
             auto until = Clock::time_point::max();
-            if (!m_queue.empty()) until = retryAt;
+            if (!m_queue.empty()) until = writeAt;
             if (m_syncWanted && m_syncAt < until) until = m_syncAt;
             if (until == Clock::time_point::max()) {
                 m_wake.wait(lock);

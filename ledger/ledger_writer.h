@@ -1,5 +1,8 @@
 // The ledger as front ends use it: records are queued and written on a
-// thread of its own, so keeping one never waits for the disk.
+// thread of its own, so keeping one never waits for the disk. The unit
+// sends a card's records back to back; they are written together once it
+// pauses, so that no disk work falls between a frame and the next and a
+// card costs one flush, not one per record.
 #pragma once
 
 #include <QString>
@@ -44,6 +47,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<LedgerRecord> m_queue;
+    std::chrono::steady_clock::time_point m_firstQueued;
+    std::chrono::steady_clock::time_point m_lastQueued;
     bool m_stopping = false;
     QString m_service;
     std::function<void(const SyncResult&, int)> m_onSync;

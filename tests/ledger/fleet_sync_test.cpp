@@ -14,12 +14,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ledger/ledger_file.h"
+#include "ledger/ledger_writer.h"
 #include "tests/ledger/ledger_testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -167,6 +170,25 @@ TEST_F(FleetSync, ServerThatGoesAwayLosesAndDoublesNothing) {
     EXPECT_EQ(Server("SELECT count(*) FROM records"), "20000");
     EXPECT_EQ(Server("SELECT count(DISTINCT (date, time)) FROM records"), "20000");
     EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(*) FROM records WHERE synced = 0"), "0");
+}
+
+// The reader asks for a sync at each history end, while the card's last
+// records may still wait to be written: the sync sends them too.
+TEST_F(FleetSync, WriterSendsTheRecordsItHolds) {
+    LedgerWriter writer(QString::fromStdString(folder / "ledger.sqlite3"), "品川300あ1234", nullptr);
+    std::promise<SyncResult> synced;
+    bool told = false;
+    writer.SetFleetServer("dbname=" + database, [&](const SyncResult& result, int) {
+        if (!std::exchange(told, true)) synced.set_value(result);
+    });
+    for (const LedgerRecord& trip : Trips(0, 3)) writer.Keep(trip);
+    writer.RequestSync();
+    std::future<SyncResult> result = synced.get_future();
+    ASSERT_EQ(result.wait_for(60s), std::future_status::ready);
+    const SyncResult sync = result.get();
+    EXPECT_FALSE(sync.ledgerFailed || sync.serverFailed) << sync.error.toStdString();
+    EXPECT_EQ(sync.sent, 3);
+    EXPECT_EQ(Server("SELECT count(*) FROM records WHERE vehicle = '品川300あ1234'"), "3");
 }
 
 }  // namespace
