@@ -3,18 +3,35 @@
 #include "database/route_gate_entry.h"
 #include "database/route_gate_loader.h"
 #include "database/route_gate_lookup.h"
+#include "database/route_gate_parse.h"
+
+namespace {
+
+std::uint64_t NumbersKey(int route, int gate) {
+    return (std::uint64_t{static_cast<std::uint32_t>(route)} << 32) | static_cast<std::uint32_t>(gate);
+}
+
+}  // namespace
 
 RouteGateNames::RouteGateNames() = default;
 RouteGateNames::~RouteGateNames() = default;
 
 bool RouteGateNames::Load(std::FILE* file, const std::function<void(int lineNumber)>& reportLine) {
-    return ReadRouteGateFile(file, m_entries, reportLine);
+    const bool read = ReadRouteGateFile(file, m_entries, reportLine);
+    m_firstByNumbers.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        m_firstByNumbers.emplace(NumbersKey(m_entries[i].routeNumber, m_entries[i].gateNumber), i);
+    }
+    return read;
 }
 
 std::size_t RouteGateNames::Count() const { return m_entries.size(); }
 
 RouteGateNamePair RouteGateNames::Lookup(std::string_view routeCode, std::string_view gateCode) const {
-    const RouteGateEntry* entry = FindRouteGate(m_entries, routeCode, gateCode);
-    if (entry == nullptr) return {kNoRouteGateName, kNoRouteGateName};
-    return {entry->routeName.GetString(), entry->gateName.GetString()};
+    // As FindRouteGate: codes of decimal digits only, read as numbers.
+    if (!IsDecimalCode(routeCode) || !IsDecimalCode(gateCode)) return {kNoRouteGateName, kNoRouteGateName};
+    const auto found = m_firstByNumbers.find(NumbersKey(ReadDecimalNumber(routeCode), ReadDecimalNumber(gateCode)));
+    if (found == m_firstByNumbers.end()) return {kNoRouteGateName, kNoRouteGateName};
+    const RouteGateEntry& entry = m_entries[found->second];
+    return {entry.routeName.GetString(), entry.gateName.GetString()};
 }

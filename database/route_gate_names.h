@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct RouteGateEntry;
@@ -36,4 +38,7 @@ public:
 
 private:
     std::vector<RouteGateEntry> m_entries;
+    // The first entry of each pair of numbers: a record is named without
+    // going through the whole file.
+    std::unordered_map<std::uint64_t, std::size_t> m_firstByNumbers;
 };

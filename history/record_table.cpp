@@ -15,6 +15,15 @@ void Name(const RouteGateNames& names, const CString& route, const CString& gate
     gateName = pair.gate.c_str();
 }
 
+std::string EntryKey(const HistoryRecord& record) {
+    std::string key;
+    for (const CString* field : {&record.date, &record.time, &record.entryRouteNumber, &record.entryGateNumber}) {
+        key += field->GetString();
+        key += '\n';  // a decoded field holds no line break
+    }
+    return key;
+}
+
 }  // namespace
 
 RecordTable::RecordTable(const RouteGateNames& names) : m_names(names) {}
@@ -22,11 +31,16 @@ RecordTable::~RecordTable() = default;
 
 bool RecordTable::AddHistoryFrame(const unsigned char* frame) {
     const HistoryRecord received = DecodeHistoryFrame(frame);
-    if (FindStoredHistory(m_records, Count(), received) >= 0) return false;
+    std::string key = EntryKey(received);
+    const auto [first, last] = m_byEntry.equal_range(key);
+    for (auto held = first; held != last; ++held) {
+        if (IsSameHistory(received, m_records[static_cast<std::size_t>(held->second)])) return false;
+    }
     HistoryRecord stored = DecodedFields(received);
     Name(m_names, stored.entryRouteNumber, stored.entryGateNumber, stored.entryRouteName, stored.entryGateName);
     Name(m_names, stored.exitRouteNumber, stored.exitGateNumber, stored.exitRouteName, stored.exitGateName);
     DropExitWhenSameAsEntry(stored);
+    m_byEntry.emplace(std::move(key), Count());
     m_records.push_back(stored);
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class RouteGateNames;
@@ -50,4 +51,7 @@ public:
 private:
     const RouteGateNames& m_names;
     std::vector<HistoryRecord> m_records;
+    // The records by date, time and entry, which the duplicate rule needs
+    // alike: a frame is checked against those few, not the whole table.
+    std::unordered_multimap<std::string, int> m_byEntry;
 };

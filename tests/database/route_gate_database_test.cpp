@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "database/route_gate_loader.h"
 #include "database/route_gate_lookup.h"
+#include "database/route_gate_names.h"
 #include "tests/database/database_cases.h"
 
 namespace {
@@ -48,10 +51,18 @@ TEST_P(DatabaseFixtureTest, EntriesReportsAndLookups) {
         EXPECT_EQ(loaded.entries[i].routeName, c.entries[i].routeName) << i;
         EXPECT_EQ(loaded.entries[i].gateName, c.entries[i].gateName) << i;
     }
+    // The reader's table of names gives what the window's lookup gives.
+    RouteGateNames names;
+    std::string copy = bytes;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(copy.data(), copy.size(), "rb"), &std::fclose);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(names.Load(file.get(), [](int) {}));
     for (const ExpectedLookup& lookup : c.lookups) {
-        EXPECT_EQ(Lookup(loaded.entries, lookup.routeCode, lookup.gateCode),
-                  std::string(lookup.routeName) + "|" + lookup.gateName)
+        const std::string expected = std::string(lookup.routeName) + "|" + lookup.gateName;
+        EXPECT_EQ(Lookup(loaded.entries, lookup.routeCode, lookup.gateCode), expected)
             << lookup.routeCode << " " << lookup.gateCode;
+        const RouteGateNamePair named = names.Lookup(lookup.routeCode, lookup.gateCode);
+        EXPECT_EQ(named.route + "|" + named.gate, expected) << lookup.routeCode << " " << lookup.gateCode;
     }
 }
 

@@ -3,10 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "database/route_gate_names.h"
 #include "history/csv_export.h"
 #include "history/duplicate_rule.h"
 #include "history/history_row.h"
+#include "history/record_table.h"
+#include "protocol/history_decoder.h"
 #include "tests/history/history_records.h"
+#include "tools/simunit/frame_encoder.h"
 
 namespace {
 
@@ -59,6 +63,45 @@ TEST(DuplicateRule, ScansOnlyTheRecordsInUse) {
     EXPECT_EQ(FindStoredHistory(records, 1, kTrip), -1);
     EXPECT_EQ(FindStoredHistory(records, 0, kTrip), -1);
     EXPECT_EQ(FindStoredHistory({}, 5, kTrip), -1);
+}
+
+// The reader's table finds duplicates through an index; it must call new
+// exactly what the window's scan over the stored records calls new. Trips
+// from a small set of dates, times and gates, so that every kind of near
+// duplicate (test A, test B, other exit, entry equal to exit) comes often.
+TEST(DuplicateRule, ReaderTableAgreesWithTheWindowsScan) {
+    const RouteGateNames names;
+    RecordTable table(names);
+    std::vector<HistoryRecord> stored;
+    unsigned seed = 12345;
+    const auto next = [&](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    int fresh = 0;
+    for (int i = 0; i < 2000; ++i) {
+        simunit::CardRecord trip;
+        trip.day = 1 + static_cast<int>(next(2));
+        trip.minute = static_cast<int>(next(2));
+        trip.entryRoute = 1 + next(2);
+        trip.entryGate = 1 + next(2);
+        trip.exitRoute = 1 + next(2);
+        trip.exitGate = 1 + next(2);
+        trip.fee = next(3) * 100;
+        const simunit::HistoryFrame frame = simunit::EncodeHistoryFrame(trip);
+        const HistoryRecord received = DecodeHistoryFrame(frame.data());
+        const bool isNew = FindStoredHistory(stored, static_cast<int>(stored.size()), received) < 0;
+        if (isNew) {
+            HistoryRecord kept = DecodedFields(received);
+            DropExitWhenSameAsEntry(kept);
+            stored.push_back(kept);
+            ++fresh;
+        }
+        ASSERT_EQ(table.AddHistoryFrame(frame.data()), isNew) << "frame " << i;
+    }
+    EXPECT_EQ(table.Count(), fresh);
+    EXPECT_GT(fresh, 20);
+    EXPECT_LT(fresh, 2000);
 }
 
 TEST(DuplicateRule, StoredRecordKeepsDecodedTextsAndDropsSameExit) {
