@@ -18,15 +18,43 @@ std::size_t Utf8Length(unsigned char lead) {
 
 std::size_t OneByte(unsigned char) { return 1; }
 
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// Opening a converter finds and loads the C library's converter module
+// again each time; each thread keeps one for each direction instead.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (m_cd != kNoConverter) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    iconv_t Get() const { return m_cd; }
+
+private:
+    const iconv_t m_cd;
+};
+
+iconv_t ToUtf8Converter() {
+    thread_local const Converter converter("UTF-8", "CP932");
+    return converter.Get();
+}
+
+iconv_t FromUtf8Converter() {
+    thread_local const Converter converter("CP932", "UTF-8");
+    return converter.Get();
+}
+
 // Runs iconv over the whole input. Where a character cannot be converted
 // it appends the replacement and goes on after it, or, without a
 // replacement, gives up.
-bool Convert(const char* to, const char* from, std::string_view input, const char* replacement,
-             std::size_t (*skip)(unsigned char), std::string& output) {
+bool Convert(iconv_t cd, std::string_view input, const char* replacement, std::size_t (*skip)(unsigned char),
+             std::string& output) {
     output.clear();
     if (input.empty()) return true;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    if (cd == kNoConverter) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start, whatever the last call left
 
     output.reserve(input.size() * 3 / 2 + 4);
     char buffer[256];
@@ -56,32 +84,26 @@ bool Convert(const char* to, const char* from, std::string_view input, const cha
     std::size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &out, &outLeft);
     output.append(buffer, static_cast<std::size_t>(out - buffer));
-    iconv_close(cd);
     return whole;
 }
 
 }  // namespace
 
-bool Available() {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv_close(cd);
-    return true;
-}
+bool Available() { return ToUtf8Converter() != kNoConverter; }
 
 std::string ToUtf8(std::string_view text) {
     std::string utf8;
-    Convert("UTF-8", "CP932", text, "\xEF\xBF\xBD", &OneByte, utf8);
+    Convert(ToUtf8Converter(), text, "\xEF\xBF\xBD", &OneByte, utf8);
     return utf8;
 }
 
-bool ToUtf8(std::string_view text, std::string& out) { return Convert("UTF-8", "CP932", text, nullptr, nullptr, out); }
+bool ToUtf8(std::string_view text, std::string& out) { return Convert(ToUtf8Converter(), text, nullptr, nullptr, out); }
 
-bool FromUtf8(std::string_view utf8, std::string& out) { return Convert("CP932", "UTF-8", utf8, nullptr, nullptr, out); }
+bool FromUtf8(std::string_view utf8, std::string& out) { return Convert(FromUtf8Converter(), utf8, nullptr, nullptr, out); }
 
 std::string FromUtf8Lossy(std::string_view utf8) {
     std::string out;
-    Convert("CP932", "UTF-8", utf8, "?", &Utf8Length, out);
+    Convert(FromUtf8Converter(), utf8, "?", &Utf8Length, out);
     return out;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,28 @@ TEST(CodePage, StrictFormsRefuseWhatDoesNotConvert) {
     for (const char* text : notCp932) EXPECT_FALSE(cp932::ToUtf8(text, out)) << text;
     const char* notInCodePage[] = {"\xF0\x9F\x98\x80", "a\xE2\x82\xAC", "x\xC3"};
     for (const char* text : notInCodePage) EXPECT_FALSE(cp932::FromUtf8(text, out)) << text;
+    // A refused text leaves nothing behind for the next one.
+    EXPECT_TRUE(cp932::ToUtf8("\x93\xFA", out));
+    EXPECT_EQ(out, Utf8(u8"日"));
+    EXPECT_TRUE(cp932::FromUtf8(Utf8(u8"日"), out));
+    EXPECT_EQ(out, "\x93\xFA");
+}
+
+// The window, the ledger's writer and the signal thread convert at once.
+TEST(CodePage, ThreadsConvertAtOnce) {
+    const std::string names[] = {"\x93\xFA\x95\x74", "\xBC\xD8\xB1\xD9", "COM1\x82\xC5\x82\xB7", "\x87\x40"};
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                const std::string& name = names[static_cast<std::size_t>((t + i) % 4)];
+                if (cp932::FromUtf8Lossy(cp932::ToUtf8(name)) != name) ++wrong[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 // Long texts cross the converter's internal buffer without losing a byte.
