@@ -3,7 +3,6 @@
 #include "database/route_gate_entry.h"
 #include "database/route_gate_loader.h"
 #include "database/route_gate_lookup.h"
-#include "database/route_gate_parse.h"
 
 namespace {
 
@@ -28,9 +27,10 @@ bool RouteGateNames::Load(std::FILE* file, const std::function<void(int lineNumb
 std::size_t RouteGateNames::Count() const { return m_entries.size(); }
 
 RouteGateNamePair RouteGateNames::Lookup(std::string_view routeCode, std::string_view gateCode) const {
-    // As FindRouteGate: codes of decimal digits only, read as numbers.
-    if (!IsDecimalCode(routeCode) || !IsDecimalCode(gateCode)) return {kNoRouteGateName, kNoRouteGateName};
-    const auto found = m_firstByNumbers.find(NumbersKey(ReadDecimalNumber(routeCode), ReadDecimalNumber(gateCode)));
+    int routeNumber = 0;
+    int gateNumber = 0;
+    if (!ReadRouteGateCodes(routeCode, gateCode, routeNumber, gateNumber)) return {kNoRouteGateName, kNoRouteGateName};
+    const auto found = m_firstByNumbers.find(NumbersKey(routeNumber, gateNumber));
     if (found == m_firstByNumbers.end()) return {kNoRouteGateName, kNoRouteGateName};
     const RouteGateEntry& entry = m_entries[found->second];
     return {entry.routeName.GetString(), entry.gateName.GetString()};

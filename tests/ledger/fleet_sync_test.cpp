@@ -55,19 +55,6 @@ std::string ServerValue(const QString& database, const QString& query) {
     return value;
 }
 
-// Distinct trips: a record a day, one minute apart.
-std::vector<LedgerRecord> Trips(int first, int count) {
-    std::vector<LedgerRecord> trips;
-    for (int i = first; i < first + count; ++i) {
-        char date[16];
-        char time[16];
-        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i / 100000, 1 + (i / 1440) % 12, 1 + (i / 17280) % 28);
-        std::snprintf(time, sizeof time, "%02d:%02d:00", (i / 60) % 24, i % 60);
-        trips.push_back(ledger_testing::Trip(date, time));
-    }
-    return trips;
-}
-
 class FleetSync : public testing::Test {
 protected:
     void SetUp() override {
@@ -114,9 +101,9 @@ protected:
 // hold the same vehicle's records (a car read on two PCs). Each record is
 // on the server once, none is missing, every one is marked sent.
 TEST_F(FleetSync, ThreeAtOnceLoseAndDoubleNothing) {
-    const std::string a = MakeLedger("a.sqlite3", "品川300あ1234", Trips(0, 3000));
-    const std::string b = MakeLedger("b.sqlite3", "多摩500す5678", Trips(0, 3000));
-    const std::string c = MakeLedger("c.sqlite3", "品川300あ1234", Trips(1500, 3000));
+    const std::string a = MakeLedger("a.sqlite3", "品川300あ1234", ledger_testing::Trips(0, 3000));
+    const std::string b = MakeLedger("b.sqlite3", "多摩500す5678", ledger_testing::Trips(0, 3000));
+    const std::string c = MakeLedger("c.sqlite3", "品川300あ1234", ledger_testing::Trips(1500, 3000));
     std::vector<std::unique_ptr<ChildProcess>> syncs;
     for (const auto& [ledger, name] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{c, "c"}}) {
         syncs.push_back(std::make_unique<ChildProcess>(Sync(ledger, name)));
@@ -145,7 +132,7 @@ TEST_F(FleetSync, ThreeAtOnceLoseAndDoubleNothing) {
 // code, what it marked sent is on the server, and the next sync sends the
 // rest, each record once.
 TEST_F(FleetSync, ServerThatGoesAwayLosesAndDoublesNothing) {
-    const std::string ledger = MakeLedger("ledger.sqlite3", "", Trips(0, 20000));
+    const std::string ledger = MakeLedger("ledger.sqlite3", "", ledger_testing::Trips(0, 20000));
     ChildProcess sync(Sync(ledger, "cut"));
     bool cut = false;
     for (int i = 0; i < 3000 && !cut; ++i) {
@@ -181,7 +168,7 @@ TEST_F(FleetSync, WriterSendsTheRecordsItHolds) {
     writer.SetFleetServer("dbname=" + database, [&](const SyncResult& result, int) {
         if (!std::exchange(told, true)) synced.set_value(result);
     });
-    for (const LedgerRecord& trip : Trips(0, 3)) writer.Keep(trip);
+    for (const LedgerRecord& trip : ledger_testing::Trips(0, 3)) writer.Keep(trip);
     writer.RequestSync();
     std::future<SyncResult> result = synced.get_future();
     ASSERT_EQ(result.wait_for(60s), std::future_status::ready);

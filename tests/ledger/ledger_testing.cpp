@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 
 namespace ledger_testing {
 
@@ -43,6 +44,20 @@ LedgerRecord Trip(const std::string& date, const std::string& time) {
     r.readAt = "2026-12-16T06:00:00Z";
     r.device = "/dev/ttyUSB0";
     return r;
+}
+
+LedgerRecord NumberedTrip(int i) {
+    char date[32];
+    char time[32];
+    std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i / 100000, 1 + (i / 1440) % 12, 1 + (i / 17280) % 28);
+    std::snprintf(time, sizeof time, "%02d:%02d:00", (i / 60) % 24, i % 60);
+    return Trip(date, time);
+}
+
+std::vector<LedgerRecord> Trips(int first, int count) {
+    std::vector<LedgerRecord> trips;
+    for (int i = first; i < first + count; ++i) trips.push_back(NumberedTrip(i));
+    return trips;
 }
 
 void Sql(const std::string& path, std::initializer_list<const char*> statements) {

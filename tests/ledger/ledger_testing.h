@@ -4,12 +4,16 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "ledger/ledger_sink.h"
 
 namespace ledger_testing {
 
 LedgerRecord Trip(const std::string& date, const std::string& time);
+// Distinct trips, numbered: a record a day, one minute apart.
+LedgerRecord NumberedTrip(int i);
+std::vector<LedgerRecord> Trips(int first, int count);
 // Runs each statement on the file (made when missing).
 void Sql(const std::string& path, std::initializer_list<const char*> statements);
 // The first column of the first row of a query, as text; "" when none.

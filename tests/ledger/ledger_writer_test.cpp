@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,13 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Distinct trips of one day, a minute apart.
-LedgerRecord TripNumber(int i) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:00", (i / 60) % 24, i % 60);
-    return ledger_testing::Trip("2024-05-01", time);
-}
 
 class LedgerWriterTest : public testing::Test {
 protected:
@@ -46,7 +38,7 @@ TEST_F(LedgerWriterTest, WritesABurstTogetherOnceItPauses) {
     const auto started = Clock::now();
     auto last = started;
     for (int i = 0; i < kRecords; ++i) {
-        writer->Keep(TripNumber(i));
+        writer->Keep(ledger_testing::NumberedTrip(i));
         const auto now = Clock::now();
         longestGap = std::max(longestGap, now - last);
         last = now;
@@ -74,14 +66,14 @@ TEST_F(LedgerWriterTest, WritesAStreamThatNeverPauses) {
     const auto started = Clock::now();
     int kept = 0;
     while (Count() == 0 && Clock::now() - started < 10s) {
-        writer->Keep(TripNumber(kept++));
+        writer->Keep(ledger_testing::NumberedTrip(kept++));
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_GT(Count(), 0) << kept << " records kept, none written";
 }
 
 TEST_F(LedgerWriterTest, WritesWhatItHoldsWhenItEnds) {
-    for (int i = 0; i < 5; ++i) writer->Keep(TripNumber(i));
+    for (int i = 0; i < 5; ++i) writer->Keep(ledger_testing::NumberedTrip(i));
     writer.reset();
     EXPECT_EQ(Count(), 5);
 }
