@@ -31,6 +31,9 @@ struct Plan {
 };
 
 struct Figures {
+    // The one processor the latency rows' far ends ran on; -1: any.
+    int farEndProcessor = -1;
+
     // The floor responder on the same kind of line.
     Series floorStatus;
     Series floorHistory;

@@ -17,6 +17,11 @@ using std::chrono::milliseconds;
 
 constexpr auto kSetupInterval = milliseconds(1);
 constexpr auto kIdleProbe = milliseconds(1);
+// The least time from a reply to the next frame, the same for every far
+// end: on a virtual machine a processor wakes more slowly the longer it has
+// slept, so a far end that works on after its reply would otherwise meet
+// its next frame after a longer sleep than the floor, which does not.
+constexpr auto kReplyToNextFrame = milliseconds(5);
 constexpr auto kLastFrameWork = milliseconds(100);
 
 simunit::PlayOptions MeasuringOptions() {
@@ -68,8 +73,9 @@ Series PlaySeries(int master, const std::vector<simunit::ScriptItem>& script, pi
         options.onFrame = [&](const simunit::FrameReport& frame) {
             if (++settled >= script.size() || frame.replies.empty()) return;
             const std::size_t nextBytes = script[settled].bytes.size();
-            const Clock::time_point latest =
-                frame.replies.back().arrivedAt + simunit::kByteTime * static_cast<long>(1 + nextBytes);
+            const Clock::time_point reply = frame.replies.back().arrivedAt;
+            const Clock::time_point latest = reply + simunit::kByteTime * static_cast<long>(1 + nextBytes);
+            simunit::SleepUntil(std::min(reply + kReplyToNextFrame, latest), -1);
             if (!WaitUntilIdle(farEnd, latest)) ++sentWhileBusy;
         };
     }

@@ -32,11 +32,12 @@ struct Series {
 
 // One frame at a time, each written whole. With a far end (its process id),
 // each frame meets it as the line would let it: the next frame goes once the
-// far end has used no processor time for a millisecond, and no later than
-// the reply's and the next frame's line time after the reply, when it would
-// have arrived anyway. So each latency is its own frame's, and the work that
-// follows a reply counts only where the line would not hide it. Without a
-// far end (-1), back to back.
+// reply is 5 ms old and the far end has used no processor time for a
+// millisecond, and no later than the reply's and the next frame's line time
+// after the reply, when it would have arrived anyway. So each latency is its
+// own frame's, the work that follows a reply counts only where the line
+// would not hide it, and every far end has slept as long before its frame.
+// Without a far end (-1), back to back.
 Series PlaySeries(int master, const std::vector<simunit::ScriptItem>& script, pid_t farEnd);
 
 // Adds a later part of the same series.

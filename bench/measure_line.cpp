@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <thread>
 
 #include "bench/figures.h"
 #include "bench/floor_responder.h"
+#include "bench/processor_placement.h"
 #include "bench/program_run.h"
 #include "bench/workload.h"
 #include "reader/exit_codes.h"
@@ -102,10 +104,15 @@ private:
 }  // namespace
 
 void MeasureLatency(const Plan& plan, Figures& figures) {
+    // The floor and both programs are forked onto one processor; the unit
+    // then plays from the others.
+    std::optional<FarEndProcessor> placement(std::in_place);
     FloorLine floor(plan, figures);
     ProgramRun run(plan.program, DatabaseText(kDatabaseLines), plan.nice);
     ProgramRun reader = ReaderRun(plan);
     if (!floor.ok() || !Started(run, "reply latency", figures) || !Started(reader, "reader latency", figures)) return;
+    figures.farEndProcessor = placement->processor();
+    placement.reset();
     const pid_t program = run.child().pid();
     const pid_t readerPid = reader.child().pid();
     // The start of a session first, as the unit plays it.

@@ -40,6 +40,9 @@ std::string Seconds(Clock::duration d) { return Format("%.3f s", std::chrono::du
 std::string Times(double ratio) { return Format("%.2f ×", ratio); }
 std::string Percent(double percent) { return Format("%+.2f %%", percent); }
 std::string Met(bool met) { return met ? "yes" : "NO"; }
+std::string FarEndProcessorText(int processor) {
+    return processor < 0 ? "whichever the system chose" : Format("number %d", processor);
+}
 std::string Mebibytes(long long kib) { return kib < 0 ? "?" : Format("%.1f MiB", static_cast<double>(kib) / 1024.0); }
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
@@ -216,9 +219,11 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
     std::fprintf(out, "\nNotes:\n");
     std::fprintf(out,
                  "  Reply latency: %d frames a row, each written whole, from the unit's write of its last byte\n"
-                 "  to the reply's arrival at the unit's end. Each frame goes once the far end has used no\n"
-                 "  processor time for 1 ms, but no later than the line time of the reply and of the frame after\n"
-                 "  it. Floor: a process that opens the same kind of pseudo-terminal raw and polls, reads and\n"
+                 "  to the reply's arrival at the unit's end. Each frame goes once the reply before it is 5 ms\n"
+                 "  old and the far end has used no processor time for 1 ms, but no later than the line time of\n"
+                 "  the reply and of the frame after it. The floor, Tollvue and tollvue-read run on one\n"
+                 "  processor (%s), the simulated unit on the others.\n"
+                 "  Floor: a process that opens the same kind of pseudo-terminal raw and polls, reads and\n"
                  "  writes one byte per frame; it takes turns of 50 frames with Tollvue and tollvue-read (the\n"
                  "  next turn 50 ms after Tollvue's, once the list paint its last rows deferred is over), and\n"
                  "  its history row pools its turns beside all four history rows. tollvue-read runs as its\n"
@@ -226,7 +231,8 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  "  list grows to %d rows); duplicate: the same frames again. Status-line frames: setup,\n"
                  "  initialize, card inserted, card not inserted, in turn. The 99th percentiles' targets are\n"
                  "  twice the floor's own 99th percentile.\n",
-                 plan.latencyFrames, plan.latencyFrames, plan.latencyFrames);
+                 plan.latencyFrames, FarEndProcessorText(figures.farEndProcessor).c_str(), plan.latencyFrames,
+                 plan.latencyFrames);
     std::fprintf(out,
                  "  Processor time per frame in those rows, window thread + other threads: history new %.0f +\n"
                  "  %.0f µs, duplicate %.0f + %.0f µs, status-line %.0f + %.0f µs; tollvue-read's main thread +\n"
