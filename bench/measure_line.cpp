@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <optional>
 #include <thread>
 
 #include "bench/figures.h"
@@ -106,13 +105,13 @@ private:
 void MeasureLatency(const Plan& plan, Figures& figures) {
     // The floor and both programs are forked onto one processor; the unit
     // then plays from the others.
-    std::optional<FarEndProcessor> placement(std::in_place);
+    FarEndProcessor placement;
     FloorLine floor(plan, figures);
     ProgramRun run(plan.program, DatabaseText(kDatabaseLines), plan.nice);
     ProgramRun reader = ReaderRun(plan);
     if (!floor.ok() || !Started(run, "reply latency", figures) || !Started(reader, "reader latency", figures)) return;
-    figures.farEndProcessor = placement->processor();
-    placement.reset();
+    figures.farEndProcessor = placement.processor();
+    placement.LeaveToTheOthers();
     const pid_t program = run.child().pid();
     const pid_t readerPid = reader.child().pid();
     // The start of a session first, as the unit plays it.

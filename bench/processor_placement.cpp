@@ -16,11 +16,15 @@ FarEndProcessor::FarEndProcessor() {
     }
 }
 
-FarEndProcessor::~FarEndProcessor() {
+void FarEndProcessor::LeaveToTheOthers() {
     if (processor_ < 0) return;
     cpu_set_t others = allowed_;
     CPU_CLR(static_cast<std::size_t>(processor_), &others);
-    sched_setaffinity(0, sizeof allowed_, CPU_COUNT(&others) > 0 ? &others : &allowed_);
+    sched_setaffinity(0, sizeof others, CPU_COUNT(&others) > 0 ? &others : &allowed_);
+}
+
+FarEndProcessor::~FarEndProcessor() {
+    if (processor_ >= 0) sched_setaffinity(0, sizeof allowed_, &allowed_);
 }
 
 }  // namespace bench

@@ -13,8 +13,10 @@ public:
     // From now on the calling thread, and every process it forks, runs on
     // the last processor it may use.
     FarEndProcessor();
-    // The calling thread runs on the other processors (on all, when it may
-    // use only one); what was forked meanwhile stays where it is.
+    // Once the far ends are forked: the calling thread runs on the other
+    // processors (on all, when it may use only one).
+    void LeaveToTheOthers();
+    // The calling thread runs where it could before; the far ends stay.
     ~FarEndProcessor();
     FarEndProcessor(const FarEndProcessor&) = delete;
     FarEndProcessor& operator=(const FarEndProcessor&) = delete;
