@@ -36,7 +36,9 @@ struct Figures {
 
     // The floor responder on the same kind of line.
     Series floorStatus;
-    Series floorHistory;
+    // Its turns beside the new records' and beside the duplicates'.
+    Series floorHistoryNew;
+    Series floorHistoryDuplicate;
     Series floorBackToBack;
     PacedSession floorPaced;
 

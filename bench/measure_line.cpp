@@ -126,11 +126,17 @@ void MeasureLatency(const Plan& plan, Figures& figures) {
         std::this_thread::sleep_for(kTurnSettle);
         Append(figures.readerStatus, PlaySeries(reader.master(), Part(status, first), readerPid));
     }
-    const std::pair<Series*, Series*> rows[] = {{&figures.historyNew, &figures.readerHistoryNew},
-                                                {&figures.historyDuplicate, &figures.readerHistoryDuplicate}};
-    for (const auto& [window, read] : rows) {
+    struct HistoryRows {
+        Series* floor;
+        Series* window;
+        Series* read;
+    };
+    const HistoryRows rows[] = {
+        {&figures.floorHistoryNew, &figures.historyNew, &figures.readerHistoryNew},
+        {&figures.floorHistoryDuplicate, &figures.historyDuplicate, &figures.readerHistoryDuplicate}};
+    for (const auto& [floorRow, window, read] : rows) {
         for (std::size_t first = 0; first < history.size(); first += kTurn) {
-            Append(figures.floorHistory, floor.Play(Part(history, first)));
+            Append(*floorRow, floor.Play(Part(history, first)));
             Append(*window, PlaySeries(run.master(), Part(history, first), program));
             std::this_thread::sleep_for(kTurnSettle);
             Append(*read, PlaySeries(reader.master(), Part(history, first), readerPid));

@@ -96,10 +96,11 @@ std::vector<Row> BuildRows(const Plan& plan, const Figures& f) {
     constexpr LatencyTargets kWindow{1.5, 2};
     constexpr LatencyTargets kReader{1.2, 2};
     std::vector<Row> rows;
-    AddLatencyRows(rows, "reply latency, history frame, new record", f.historyNew, f.floorHistory, kWindow);
-    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryNew, f.floorHistory, kReader);
-    AddLatencyRows(rows, "reply latency, history frame, duplicate", f.historyDuplicate, f.floorHistory, kWindow);
-    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryDuplicate, f.floorHistory, kReader);
+    AddLatencyRows(rows, "reply latency, history frame, new record", f.historyNew, f.floorHistoryNew, kWindow);
+    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryNew, f.floorHistoryNew, kReader);
+    AddLatencyRows(rows, "reply latency, history frame, duplicate", f.historyDuplicate, f.floorHistoryDuplicate,
+                   kWindow);
+    AddLatencyRows(rows, "  the same, tollvue-read", f.readerHistoryDuplicate, f.floorHistoryDuplicate, kReader);
     AddLatencyRows(rows, "reply latency, status-line frame", f.status, f.floorStatus, {});
     AddLatencyRows(rows, "  the same, tollvue-read", f.readerStatus, f.floorStatus, {});
 
@@ -225,8 +226,8 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  "  processor (%s), the simulated unit on the others.\n"
                  "  Floor: a process that opens the same kind of pseudo-terminal raw and polls, reads and\n"
                  "  writes one byte per frame; it takes turns of 50 frames with Tollvue and tollvue-read (the\n"
-                 "  next turn 50 ms after Tollvue's, once the list paint its last rows deferred is over), and\n"
-                 "  its history row pools its turns beside all four history rows. tollvue-read runs as its\n"
+                 "  next turn 50 ms after Tollvue's, once the list paint its last rows deferred is over); each\n"
+                 "  history row's floor is that of the floor's turns beside it. tollvue-read runs as its\n"
                  "  service does (--follow, --csv) on a line of its own. New records: %d distinct records (the\n"
                  "  list grows to %d rows); duplicate: the same frames again. Status-line frames: setup,\n"
                  "  initialize, card inserted, card not inserted, in turn. The 99th percentiles' targets are\n"
@@ -246,7 +247,7 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
                  figures.readerHistoryNew.mainThreadMicroseconds, figures.readerHistoryNew.otherThreadsMicroseconds,
                  figures.readerHistoryDuplicate.mainThreadMicroseconds,
                  figures.readerHistoryDuplicate.otherThreadsMicroseconds, figures.readerStatus.mainThreadMicroseconds,
-                 figures.readerStatus.otherThreadsMicroseconds, figures.floorHistory.mainThreadMicroseconds,
+                 figures.readerStatus.otherThreadsMicroseconds, figures.floorHistoryNew.mainThreadMicroseconds,
                  figures.floorStatus.mainThreadMicroseconds, figures.historyNew.sentWhileBusy,
                  figures.historyDuplicate.sentWhileBusy, figures.status.sentWhileBusy,
                  figures.readerHistoryNew.sentWhileBusy, figures.readerHistoryDuplicate.sentWhileBusy,
@@ -292,7 +293,8 @@ void PrintReport(std::FILE* out, const Plan& plan, const Figures& figures, const
     PrintFaults(out, "tollvue-read, history, duplicate", figures.readerHistoryDuplicate);
     PrintFaults(out, "tollvue-read, status-line frames", figures.readerStatus);
     PrintFaults(out, "floor, status-line frames", figures.floorStatus);
-    PrintFaults(out, "floor, history", figures.floorHistory);
+    PrintFaults(out, "floor, history beside new records", figures.floorHistoryNew);
+    PrintFaults(out, "floor, history beside duplicates", figures.floorHistoryDuplicate);
     if (figures.paced.faults != 0) std::fprintf(out, "  FAULTS: paced session: %d\n", figures.paced.faults);
     for (const std::string& problem : figures.problems) std::fprintf(out, "  PROBLEM: %s\n", problem.c_str());
 }
