@@ -82,8 +82,16 @@ public:
             }
         }
         if (m_server < 0) return;
-        m_manager = Spawn({"openbox", "--sm-disable"}, m_name);
-        m_ready = WaitFor([this] {
+        // openbox now and then quits at once, without a word, on a server
+        // that has only just started; it is started again then.
+        int starts = 0;
+        m_ready = WaitFor([this, &starts] {
+            if (m_manager > 0 && waitpid(m_manager, nullptr, WNOHANG) == m_manager) m_manager = -1;
+            if (m_manager < 0) {
+                if (starts == kManagerStarts) return false;
+                ++starts;
+                m_manager = Spawn({"openbox", "--sm-disable"}, m_name);
+            }
             return Output("xprop -display " + m_name + " -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
                    std::string::npos;
         });
@@ -99,6 +107,8 @@ public:
     const std::string& name() const { return m_name; }
 
 private:
+    static constexpr int kManagerStarts = 5;
+
     static bool WaitFor(const std::function<bool()>& done) {
         for (int i = 0; i < 200; ++i) {
             if (done()) return true;
@@ -268,7 +278,8 @@ protected:
 ManagedDisplay* WindowManagerTest::display = nullptr;
 
 TEST_P(WindowManagerTest, AsksForACloseBoxOnly) {
-    if (display == nullptr || !display->ready()) GTEST_SKIP() << "needs Xvfb, openbox and xprop";
+    if (display == nullptr) GTEST_SKIP() << "needs Xvfb, openbox and xprop";
+    ASSERT_TRUE(display->ready()) << "Xvfb with openbox did not come up";
     // This process never opens the toolkit, so the child may be forked.
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(CheckWindows(display->name(), GetParam().opened), testing::ExitedWithCode(0), "");
