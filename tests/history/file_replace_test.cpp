@@ -44,6 +44,25 @@ std::set<std::string> Names(const std::string& folder) {
 
 const std::string kCsv = "a,b\r\nc,d\r\n";
 
+constexpr uid_t kOtherUser = 65534;  // nobody
+constexpr gid_t kOtherGroup = 65534;
+
+// Writes as a user who is not root, in a child, when the test runs as root.
+FileWriteResult WriteAsAUser(const std::string& path) {
+    if (geteuid() != 0) return WriteWholeFile(path.c_str(), kCsv);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(kOtherGroup) != 0 || setuid(kOtherUser) != 0) _exit(100);
+        _exit(static_cast<int>(WriteWholeFile(path.c_str(), kCsv)));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) >= 100) {
+        ADD_FAILURE() << "the writing child did not run";
+        return FileWriteResult::Written;
+    }
+    return static_cast<FileWriteResult>(WEXITSTATUS(status));
+}
+
 class FileReplaceTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.ok()); }
@@ -81,13 +100,19 @@ TEST_F(FileReplaceTest, FolderThatTakesNoNewFile) {
     EXPECT_EQ(WriteWholeFile(dir.path().c_str(), kCsv), FileWriteResult::OpenFailed);  // a folder itself
 }
 
+// Root writes into any folder, so as root the writer is another user, who
+// owns the folder and the file: only the folder's mode stands in the way.
 TEST_F(FileReplaceTest, ReadOnlyFolderKeepsItsFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     const std::string folder = dir / "sealed";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     Put(folder + "/kept.csv", "old");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), kOtherUser, kOtherGroup), 0);
+        ASSERT_EQ(chown((folder + "/kept.csv").c_str(), kOtherUser, kOtherGroup), 0);
+    }
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    EXPECT_EQ(WriteWholeFile((folder + "/kept.csv").c_str(), kCsv), FileWriteResult::OpenFailed);
+    EXPECT_EQ(WriteAsAUser(folder + "/kept.csv"), FileWriteResult::OpenFailed);
     EXPECT_EQ(Contents(folder + "/kept.csv"), "old");
     EXPECT_EQ(Names(folder), (std::set<std::string>{"kept.csv"}));
     chmod(folder.c_str(), 0755);
@@ -138,9 +163,6 @@ const Writer kWriters[] = {
     {"Settings", [](const std::string& path) { return WritePrivateProfileStringA("s", "k", "2", path.c_str()) != FALSE; },
      "[s]\r\nk=1\r\n", "[s]\r\nk=2\r\n"},
 };
-
-constexpr uid_t kOtherUser = 65534;  // nobody
-constexpr gid_t kOtherGroup = 65534;
 
 struct KeepCase {
     const char* name;
