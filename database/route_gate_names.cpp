@@ -18,8 +18,10 @@ RouteGateNames::~RouteGateNames() = default;
 bool RouteGateNames::Load(std::FILE* file, const std::function<void(int lineNumber)>& reportLine) {
     const bool read = ReadRouteGateFile(file, m_entries, reportLine);
     m_firstByNumbers.clear();
+    m_firstByRoute.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         m_firstByNumbers.emplace(NumbersKey(m_entries[i].routeNumber, m_entries[i].gateNumber), i);
+        m_firstByRoute.emplace(m_entries[i].routeNumber, i);
     }
     return read;
 }
@@ -34,4 +36,27 @@ RouteGateNamePair RouteGateNames::Lookup(std::string_view routeCode, std::string
     if (found == m_firstByNumbers.end()) return {kNoRouteGateName, kNoRouteGateName};
     const RouteGateEntry& entry = m_entries[found->second];
     return {entry.routeName.GetString(), entry.gateName.GetString()};
+}
+
+bool RouteGateNames::Find(int route, int gate, RouteGateNamePair& names) const {
+    const auto found = m_firstByNumbers.find(NumbersKey(route, gate));
+    if (found == m_firstByNumbers.end()) return false;
+    const RouteGateEntry& entry = m_entries[found->second];
+    names = {entry.routeName.GetString(), entry.gateName.GetString()};
+    return true;
+}
+
+bool RouteGateNames::FindRoute(int route, std::string& name) const {
+    const auto found = m_firstByRoute.find(route);
+    if (found == m_firstByRoute.end()) return false;
+    name = m_entries[found->second].routeName.GetString();
+    return true;
+}
+
+void RouteGateNames::ForEachPlace(
+    const std::function<void(int route, int gate, const RouteGateNamePair& names)>& visit) const {
+    for (const auto& [key, index] : m_firstByNumbers) {
+        const RouteGateEntry& entry = m_entries[index];
+        visit(entry.routeNumber, entry.gateNumber, {entry.routeName.GetString(), entry.gateName.GetString()});
+    }
 }

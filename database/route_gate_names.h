@@ -35,10 +35,17 @@ public:
     // The first entry's names for the two codes; "NONE" for both when no
     // entry has them.
     RouteGateNamePair Lookup(std::string_view routeCode, std::string_view gateCode) const;
+    // The same for numbers; false when no entry has them.
+    bool Find(int route, int gate, RouteGateNamePair& names) const;
+    // The name of the first entry of a route; false when none has it.
+    bool FindRoute(int route, std::string& name) const;
+    // The first entry of each pair of numbers, in no set order.
+    void ForEachPlace(const std::function<void(int route, int gate, const RouteGateNamePair& names)>& visit) const;
 
 private:
     std::vector<RouteGateEntry> m_entries;
     // The first entry of each pair of numbers: a record is named without
     // going through the whole file.
     std::unordered_map<std::uint64_t, std::size_t> m_firstByNumbers;
+    std::unordered_map<int, std::size_t> m_firstByRoute;
 };

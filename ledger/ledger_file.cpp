@@ -1,225 +1,308 @@
 #include "ledger/ledger_file.h"
 
-#include <QByteArray>
-#include <QFileInfo>
-#include <QSqlError>
-#include <QVariant>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstring>
+#include <set>
 
+#include "ledger/ledger_migration.h"
+#include "ledger/ledger_place.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/record_columns.h"
 
 namespace {
 
-// Never a null string: that would be bound as NULL.
-QString Utf8(const std::string& text) { return text.empty() ? QString("") : QString::fromStdString(text); }
-
-// Makes every missing folder of path, readable by its owner only: the
-// ledger is a travel history.
-bool MakeFolders(const QString& folder, int& error) {
-    const QByteArray path = QFile::encodeName(folder);
-    for (qsizetype slash = path.indexOf('/', 1); ; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray part = slash < 0 ? path : path.left(slash);
-        if (mkdir(part.constData(), 0700) != 0 && errno != EEXIST) {
-            error = errno;
-            return false;
-        }
-        if (slash < 0) return true;
-    }
-}
-
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// Another program writing the same file is waited for this long.
+constexpr int kBusyMilliseconds = 2000;
 
 }  // namespace
 
-LedgerProblem ProblemOf(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok) return LedgerProblem::WriteFailed;
-    switch (code) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
+LedgerProblem ProblemOfSqlite(int resultCode) {
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         return LedgerProblem::Locked;
-    case 8:  // SQLITE_READONLY
+    case SQLITE_READONLY:
         return LedgerProblem::ReadOnly;
-    case 11:  // SQLITE_CORRUPT
+    case SQLITE_CORRUPT:
         return LedgerProblem::Corrupt;
-    case 13:  // SQLITE_FULL
+    case SQLITE_FULL:
         return LedgerProblem::DiskFull;
-    case 14:  // SQLITE_CANTOPEN
+    case SQLITE_CANTOPEN:
         return LedgerProblem::CannotOpen;
-    case 26:  // SQLITE_NOTADB
+    case SQLITE_NOTADB:
         return LedgerProblem::NotLedger;
     default:
         return LedgerProblem::WriteFailed;
     }
 }
 
-LedgerFile::LedgerFile(QString connection) : m_connection(std::move(connection)) {}
-
-LedgerFile::~LedgerFile() {
-    Close();
-    QSqlDatabase::removeDatabase(m_connection);
+std::string InsertRecordText(const char* table, bool withId) {
+    const std::string t = table;
+    const std::string extra = withId ? "id, synced, " : "";
+    const std::string extraBinds = withId ? ":id, :synced, " : "";
+    return "INSERT INTO " + t + "(" + extra + RecordColumnList() + ") SELECT " + extraBinds + RecordColumnList(":") +
+           " WHERE NOT (:barrier AND EXISTS (SELECT 1 FROM " + t +
+           " WHERE date = :date AND time = :time AND entry_route = :entry_route AND entry_gate = :entry_gate))"
+           " ON CONFLICT DO NOTHING";
 }
 
-QSqlDatabase LedgerFile::Database() const { return QSqlDatabase::database(m_connection, false); }
+LedgerFile::LedgerFile() = default;
+
+LedgerFile::~LedgerFile() { Close(); }
 
 void LedgerFile::Close() {
-    m_insert.reset();
-    if (QSqlDatabase::contains(m_connection)) Database().close();
-    m_open = false;
+    m_insert = {};
+    m_insertUnreadable = {};
+    m_db.reset();
 }
 
-bool LedgerFile::Fail(LedgerProblem problem, const QString& detail) {
-    m_failure = {m_path.toStdString(), problem, detail.toStdString()};
+bool LedgerFile::Fail(LedgerProblem problem, const std::string& detail) {
+    m_failure = {m_path, problem, detail};
     return false;
 }
 
-bool LedgerFile::Fail(const QSqlError& error) {
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return Fail(ProblemOf(error), text);
+bool LedgerFile::FailWithDatabase(int resultCode) {
+    LedgerProblem problem = ProblemOfSqlite(resultCode);
+    std::string detail = m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(resultCode);
+    // A full disk often comes back as a failed write.
+    if (m_db && (resultCode & 0xff) == SQLITE_IOERR) {
+        const int error = sqlite3_system_errno(m_db.get());
+        if (error == ENOSPC || error == EDQUOT) {
+            problem = LedgerProblem::DiskFull;
+            detail = sqlite3_errstr(SQLITE_FULL);
+        }
+    }
+    return Fail(problem, detail);
 }
 
 bool LedgerFile::Exec(const char* statement) {
-    QSqlQuery query(Database());
-    if (query.exec(QString::fromUtf8(statement))) return true;
-    return Fail(query.lastError());
+    const int result = SqliteExec(m_db.get(), statement);
+    return result == SQLITE_OK || FailWithDatabase(result);
 }
 
-// Ends a failed transaction; the first failure is the one told.
 bool LedgerFile::Rollback() {
     const LedgerFailure failure = m_failure;
-    QSqlQuery(Database()).exec("ROLLBACK");
+    if (m_db && !sqlite3_get_autocommit(m_db.get())) SqliteExec(m_db.get(), "ROLLBACK");
     m_failure = failure;
     return false;
 }
 
-bool LedgerFile::Open(const QString& path) {
+bool LedgerFile::Open(const std::string& path, Mode mode) {
     Close();
     m_path = path;
     m_failure = {};
-    const QFileInfo info(path);
-    if (int error = 0; !MakeFolders(info.absolutePath(), error)) return Fail(LedgerProblem::CannotOpen, ErrnoText(error));
+    m_merged = 0;
+    m_movedUnreadable = 0;
+    std::string detail;
+    if (const LedgerProblem problem = PrepareLedgerPlace(path, mode == Mode::Keep, detail);
+        problem != LedgerProblem::None) {
+        return Fail(problem, detail);
+    }
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(db);
+    if (opened != SQLITE_OK) {
+        FailWithDatabase(opened);
+        Close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
 
-    // A FIFO or a device would be waited on or written over: only a regular
-    // file is a ledger. A new one is made here, so that it is 0600 from the start.
-    struct stat status {};
-    const QByteArray name = QFile::encodeName(path);
-    if (stat(name.constData(), &status) == 0) {
-        if (!S_ISREG(status.st_mode)) return Fail(LedgerProblem::CannotOpen, "not a regular file");
-    } else if (errno == ENOENT) {
-        const int fd = open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) {
-            return Fail(errno == EROFS ? LedgerProblem::ReadOnly : LedgerProblem::CannotOpen, ErrnoText(errno));
+    int version = 0;
+    if (!CheckMark(version)) {
+        Close();
+        return false;
+    }
+    const bool readOnly = sqlite3_db_readonly(db, "main") == 1;
+    if (readOnly && version < ledger_schema::kVersion) {
+        Fail(LedgerProblem::ReadOnly, "made by an older version, and it cannot be brought up to date");
+        Close();
+        return false;
+    }
+    if (!readOnly) {
+        // WAL: readers (the ledger window) never wait for the writer.
+        SqliteStatement journal;
+        int result = journal.Prepare(db, "PRAGMA journal_mode=WAL");
+        if (result == SQLITE_OK) result = journal.Step();
+        if (result != SQLITE_ROW) {
+            FailWithDatabase(result);
+            Close();
+            return false;
         }
-        if (fd >= 0) close(fd);
-    } else {
-        return Fail(LedgerProblem::CannotOpen, ErrnoText(errno));
-    }
-
-    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
-                                                           : QSqlDatabase::addDatabase("QSQLITE", m_connection);
-    db.setDatabaseName(path);
-    // Another program writing the same file is waited for, on this thread only.
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=2000");
-    if (!db.open()) return Fail(db.lastError());
-
-    QSqlQuery version(db);
-    if (!version.exec("PRAGMA user_version") || !version.next()) return Fail(version.lastError());
-    const int fileVersion = version.value(0).toInt();
-    version.finish();
-    if (fileVersion > ledger_schema::kVersion) {
-        return Fail(LedgerProblem::NewerVersion, QString("schema version %1").arg(fileVersion));
-    }
-    QSqlQuery tables(db);
-    if (!tables.exec("SELECT count(*), count(CASE WHEN name = 'records' AND type = 'table' THEN 1 END) FROM sqlite_master") ||
-        !tables.next()) {
-        return Fail(tables.lastError());
-    }
-    const int objects = tables.value(0).toInt();
-    const bool hasRecords = tables.value(1).toInt() == 1;
-    tables.finish();
-    if (fileVersion == 0 && objects != 0) return Fail(LedgerProblem::NotLedger, "no ledger tables");
-    if (fileVersion != 0 && !hasRecords) return Fail(LedgerProblem::NotLedger, "no records table");
-
-    // WAL: readers (the ledger window) never wait for the writer.
-    QSqlQuery journal(db);
-    if (!journal.exec("PRAGMA journal_mode=WAL") || !journal.next()) return Fail(journal.lastError());
-    if (journal.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
-        return Fail(LedgerProblem::ReadOnly, "cannot use a write-ahead log");
-    }
-    journal.finish();
-    // A committed record survives a power cut, not only a crash.
-    if (!Exec("PRAGMA synchronous=FULL")) return false;
-
-    if (fileVersion < ledger_schema::kVersion) {
-        if (!Exec("BEGIN IMMEDIATE")) return false;
-        const auto& steps = ledger_schema::Steps();
-        for (int step = fileVersion; step < ledger_schema::kVersion; ++step) {
-            for (const char* statement : steps[static_cast<std::size_t>(step)]) {
-                if (!Exec(statement)) return Rollback();
-            }
+        if (journal.Text(0) != "wal") {
+            Fail(LedgerProblem::ReadOnly, "cannot use a write-ahead log");
+            Close();
+            return false;
         }
-        QSqlQuery set(db);
-        if (!set.exec(QString("PRAGMA user_version = %1").arg(ledger_schema::kVersion))) {
-            Fail(set.lastError());
-            return Rollback();
+        journal = {};
+        // A committed record survives a power cut, not only a crash.
+        if (!Exec("PRAGMA synchronous=FULL") || (version < ledger_schema::kVersion && !Upgrade(version))) {
+            Close();
+            return false;
         }
-        if (!Exec("COMMIT")) return Rollback();
     }
-    if (!Prepare()) return false;
-    m_open = true;
+    int prepared = m_insert.Prepare(db, InsertRecordText("records", false));
+    if (prepared == SQLITE_OK) {
+        prepared = m_insertUnreadable.Prepare(
+            db,
+            "INSERT INTO unreadable(frame, text, reason, read_at, device, vehicle)"
+            " VALUES(:frame, :text, :reason, :read_at, :device, :vehicle) ON CONFLICT DO NOTHING");
+    }
+    if (prepared != SQLITE_OK) {
+        FailWithDatabase(prepared);
+        Close();
+        return false;
+    }
     return true;
 }
 
-bool LedgerFile::Prepare() {
-    m_insert = std::make_unique<QSqlQuery>(Database());
-    if (!m_insert->prepare(QString::fromUtf8(ledger_schema::kInsertRecord))) return Fail(m_insert->lastError());
-    return true;
+bool LedgerFile::CheckMark(int& version) {
+    sqlite3* db = m_db.get();
+    SqliteStatement read;
+    int result = read.Prepare(db, "SELECT (SELECT application_id FROM pragma_application_id),"
+                                  " (SELECT user_version FROM pragma_user_version)");
+    if (result == SQLITE_OK) result = read.Step();
+    if (result != SQLITE_ROW) return FailWithDatabase(result);
+    const std::int64_t application = read.Integer(0);
+    version = static_cast<int>(read.Integer(1));
+    read = {};
+
+    std::set<std::string> names;
+    std::vector<ledger_schema::SchemaObject> found;
+    std::vector<std::string> texts;
+    SqliteStatement objects;
+    result = objects.Prepare(db, "SELECT type, name, sql FROM sqlite_master");
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+        result = objects.Step();
+        if (result != SQLITE_ROW) break;
+        names.insert(objects.Text(1));
+        texts.push_back(objects.Text(0) + '\x1f' + objects.Text(1) + '\x1f' +
+                        (objects.Column(2).IsNull() ? std::string("\x1e") : objects.Text(2)));
+    }
+    if (result != SQLITE_DONE) return FailWithDatabase(result);
+    objects = {};
+
+    if (application == ledger_schema::kApplicationId) {
+        if (version > ledger_schema::kVersion) return Fail(LedgerProblem::NewerVersion, "schema version " + std::to_string(version));
+        if (version < 2 || names.count("records") == 0 || names.count("unreadable") == 0) {
+            return Fail(LedgerProblem::Corrupt, "the ledger's tables are missing");
+        }
+        // Every column a record needs, so that no statement meets another shape.
+        std::set<std::string> columns;
+        SqliteStatement info;
+        result = info.Prepare(db, "SELECT name FROM pragma_table_info('records')");
+        while (result == SQLITE_OK || result == SQLITE_ROW) {
+            result = info.Step();
+            if (result == SQLITE_ROW) columns.insert(info.Text(0));
+        }
+        if (result != SQLITE_DONE) return FailWithDatabase(result);
+        for (const RecordColumn& column : RecordColumns()) {
+            if (columns.count(column.name) == 0) return Fail(LedgerProblem::Corrupt, std::string("no column ") + column.name);
+        }
+        return true;
+    }
+    if (application != 0) return Fail(LedgerProblem::NotLedger, "another program's file");
+    if (version == 0 && texts.empty()) return true;  // new, or empty
+    if (version == 1) {
+        // Made before the mark: ours only with version 1's tables exactly.
+        std::vector<std::string> expected;
+        for (const auto& object : ledger_schema::VersionOneObjects()) {
+            expected.push_back(std::string(object.type) + '\x1f' + object.name + '\x1f' +
+                               (object.sql == nullptr ? std::string("\x1e") : std::string(object.sql)));
+        }
+        std::multiset<std::string> have(texts.begin(), texts.end());
+        if (have == std::multiset<std::string>(expected.begin(), expected.end())) return true;
+    }
+    if (version > ledger_schema::kVersion) return Fail(LedgerProblem::NotLedger, "another program's file");
+    return Fail(LedgerProblem::NotLedger, "no ledger tables");
 }
 
-bool LedgerFile::Add(const std::vector<LedgerRecord>& records, const QString& vehicle, std::vector<bool>* added) {
-    if (!m_open) return Fail(m_failure.problem == LedgerProblem::None ? LedgerProblem::CannotOpen : m_failure.problem,
-                             QString::fromStdString(m_failure.detail));
-    if (added != nullptr) added->assign(records.size(), false);
+bool LedgerFile::Upgrade(int fromVersion) {
     if (!Exec("BEGIN IMMEDIATE")) return false;
-    QSqlQuery& insert = *m_insert;
+    // Another program may have brought it up to date meanwhile.
+    int now = fromVersion;
+    {
+        SqliteStatement read;
+        if (read.Prepare(m_db.get(), "PRAGMA user_version") == SQLITE_OK && read.Step() == SQLITE_ROW) {
+            now = static_cast<int>(read.Integer(0));
+        }
+    }
+    const auto& steps = ledger_schema::Steps();
+    for (int step = now; step < ledger_schema::kVersion; ++step) {
+        const ledger_schema::Step& s = steps[static_cast<std::size_t>(step)];
+        for (const char* statement : s.make) {
+            if (!Exec(statement)) return Rollback();
+        }
+        if (s.movesRecords && !MoveVersionOneRecords(*this, m_merged, m_movedUnreadable)) return Rollback();
+        for (const char* statement : s.finish) {
+            if (!Exec(statement)) return Rollback();
+        }
+    }
+    const std::string mark = "PRAGMA application_id = " + std::to_string(ledger_schema::kApplicationId) +
+                             "; PRAGMA user_version = " + std::to_string(ledger_schema::kVersion);
+    if (!Exec(mark.c_str()) || !Exec("COMMIT")) return Rollback();
+    return true;
+}
+
+bool LedgerFile::Add(std::span<const LedgerRecord> records, std::vector<bool>* added) {
+    if (added != nullptr) added->assign(records.size(), false);
+    if (!IsOpen()) {
+        return Fail(m_failure.problem == LedgerProblem::None ? LedgerProblem::CannotOpen : m_failure.problem,
+                    m_failure.detail);
+    }
+    if (!Exec("BEGIN IMMEDIATE")) return false;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const LedgerRecord& r = records[i];
-        insert.bindValue(0, vehicle.isNull() ? QString("") : vehicle);
-        insert.bindValue(1, Utf8(r.date));
-        insert.bindValue(2, Utf8(r.time));
-        insert.bindValue(3, Utf8(r.entryRoute));
-        insert.bindValue(4, Utf8(r.entryGate));
-        insert.bindValue(5, Utf8(r.exitRoute));
-        insert.bindValue(6, Utf8(r.exitGate));
-        insert.bindValue(7, r.fee);
-        insert.bindValue(8, Utf8(r.entryRouteName));
-        insert.bindValue(9, Utf8(r.entryGateName));
-        insert.bindValue(10, Utf8(r.exitRouteName));
-        insert.bindValue(11, Utf8(r.exitGateName));
-        insert.bindValue(12, r.frame.empty() ? QVariant(QMetaType(QMetaType::QByteArray))
-                                             : QVariant(QByteArray(reinterpret_cast<const char*>(r.frame.data()),
-                                                                   static_cast<qsizetype>(r.frame.size()))));
-        insert.bindValue(13, Utf8(r.readAt));
-        insert.bindValue(14, Utf8(r.device));
-        if (!insert.exec()) {
-            Fail(insert.lastError());
-            insert.finish();
+        SqlStatement values;
+        BindRecord(values, records[i]);
+        values.Bind("barrier", std::int64_t{records[i].Barrier() ? 1 : 0});
+        m_insert.Reset();
+        int result = m_insert.Bind(values);
+        if (result == SQLITE_OK) result = m_insert.Step();
+        if (result != SQLITE_DONE) {
+            FailWithDatabase(result);
+            m_insert.Reset();
             if (added != nullptr) added->assign(records.size(), false);
             return Rollback();
         }
-        if (added != nullptr) (*added)[i] = insert.numRowsAffected() == 1;
+        if (added != nullptr) (*added)[i] = sqlite3_changes(m_db.get()) == 1;
     }
-    insert.finish();
+    m_insert.Reset();
     if (!Exec("COMMIT")) {
         if (added != nullptr) added->assign(records.size(), false);
         return Rollback();
     }
     return true;
+}
+
+bool LedgerFile::AddUnreadable(std::span<const UnreadableRecord> records) {
+    if (!IsOpen()) return Fail(LedgerProblem::CannotOpen, m_failure.detail);
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    for (const UnreadableRecord& r : records) {
+        SqlStatement values;
+        values.Bind("frame", r.frame.empty() ? SqlValue() : SqlValue(r.frame));
+        values.Bind("text", r.text);
+        values.Bind("reason", r.reason);
+        values.Bind("read_at", IsoInstant(r.readAt));
+        values.Bind("device", r.device);
+        values.Bind("vehicle", r.vehicle);
+        m_insertUnreadable.Reset();
+        int result = m_insertUnreadable.Bind(values);
+        if (result == SQLITE_OK) result = m_insertUnreadable.Step();
+        if (result != SQLITE_DONE) {
+            FailWithDatabase(result);
+            m_insertUnreadable.Reset();
+            return Rollback();
+        }
+    }
+    m_insertUnreadable.Reset();
+    return Exec("COMMIT") || Rollback();
+}
+
+int LedgerFile::UnreadableCount() {
+    SqliteStatement count;
+    if (!IsOpen() || count.Prepare(m_db.get(), "SELECT count(*) FROM unreadable") != SQLITE_OK ||
+        count.Step() != SQLITE_ROW) {
+        return 0;
+    }
+    return static_cast<int>(count.Integer(0));
 }

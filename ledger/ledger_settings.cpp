@@ -1,43 +1,91 @@
 #include "ledger/ledger_settings.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "ledger/ledger_place.h"
 
 namespace {
 
-// An XDG base folder: the variable when it holds an absolute path, else
-// the fallback under the home folder.
-QString BaseFolder(const char* variable, const char* fallback) {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value)) return value;
-    return QDir::homePath() + "/" + fallback;
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// A value with a comma comes back as a list; the text is wanted whole.
-QString Text(const QSettings& ini, const char* key) {
-    const QVariant value = ini.value(key);
-    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(",").trimmed();
-    return value.toString().trimmed();
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    return home != nullptr ? home : "";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else
+// the fallback under the home folder.
+std::string BaseFolder(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    return Home() + "/" + fallback;
 }
 
 }  // namespace
 
-QString LedgerSettingsFile() { return BaseFolder("XDG_CONFIG_HOME", ".config") + "/tollvue/tollvue.conf"; }
+std::string LedgerSettingsFile() { return BaseFolder("XDG_CONFIG_HOME", ".config") + "/tollvue/tollvue.conf"; }
 
-QString DefaultLedgerPath() { return BaseFolder("XDG_DATA_HOME", ".local/share") + "/tollvue/ledger.sqlite3"; }
+std::string DataFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share") + "/tollvue"; }
+
+std::string DefaultLedgerPath() { return DataFolder() + "/ledger.sqlite3"; }
+
+LedgerSettings ParseLedgerSettings(const std::string& text) {
+    LedgerSettings settings;
+    settings.path = DefaultLedgerPath();
+    std::string section;
+    std::istringstream lines(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        if (number == 1 && raw.compare(0, 3, "\xEF\xBB\xBF") == 0) raw.erase(0, 3);
+        const std::string line = Trimmed(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                settings.unreadLines.push_back(number);
+                continue;
+            }
+            section = Trimmed(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            settings.unreadLines.push_back(number);
+            continue;
+        }
+        const std::string key = Trimmed(line.substr(0, equals));
+        const std::string value = Trimmed(line.substr(equals + 1));
+        if (section == "ledger" && key == "path") {
+            if (value.empty()) continue;
+            settings.path = value.compare(0, 2, "~/") == 0 ? Home() + value.substr(1) : value;
+        } else if (section == "ledger" && key == "vehicle") {
+            settings.vehicle = value;
+        } else if (section == "sync" && key == "service") {
+            settings.service = value;
+        } else if (section == "claim" && key == "name") {
+            settings.claimant = value;
+        } else if (section == "claim" && key == "section") {
+            settings.claimantSection = value;
+        }
+    }
+    return settings;
+}
 
 LedgerSettings ReadLedgerSettings() { return ReadLedgerSettings(LedgerSettingsFile()); }
 
-LedgerSettings ReadLedgerSettings(const QString& file) {
-    LedgerSettings settings;
-    settings.path = DefaultLedgerPath();
-    // Only a regular file is read: QSettings would wait on a FIFO.
-    if (!QFileInfo(file).isFile()) return settings;
-    const QSettings ini(file, QSettings::IniFormat);
-    const QString path = Text(ini, "ledger/path");
-    if (!path.isEmpty()) settings.path = path.startsWith("~/") ? QDir::homePath() + path.mid(1) : path;
-    settings.vehicle = Text(ini, "ledger/vehicle");
-    settings.service = Text(ini, "sync/service");
-    return settings;
+LedgerSettings ReadLedgerSettings(const std::string& file) {
+    std::string detail;
+    // A FIFO would be waited on; only a regular file is read.
+    if (PrepareLedgerPlace(file, false, detail) != LedgerProblem::None) return ParseLedgerSettings("");
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseLedgerSettings(text.str());
 }

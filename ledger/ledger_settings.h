@@ -1,20 +1,31 @@
-// tollvue.conf: where the ledger is, the vehicle it keeps records for, and
-// the fleet server. Used by every front end.
+// tollvue.conf: where the ledger is, the vehicle it keeps records for, the
+// fleet server and the claimant. UTF-8 "key=value" lines under [section]
+// headings; a value is everything after the first "=" to the end of its
+// line, trimmed, with no escapes and no quoting.
 #pragma once
 
-#include <QString>
+#include <string>
+#include <vector>
 
 struct LedgerSettings {
-    QString path;     // the ledger file
-    QString vehicle;  // empty for a private car
-    QString service;  // a libpq service name or connection string; empty: no server
+    std::string path;     // the ledger file
+    std::string vehicle;  // empty for a private car
+    std::string service;  // a libpq service name or connection string; empty: no server
+    std::string claimant;         // [claim] name=
+    std::string claimantSection;  // [claim] section=
+    // Lines that were no setting, by number, for a message.
+    std::vector<int> unreadLines;
 };
 
 // $XDG_CONFIG_HOME/tollvue/tollvue.conf (~/.config when unset).
-QString LedgerSettingsFile();
-// $XDG_DATA_HOME/tollvue/ledger.sqlite3 (~/.local/share when unset).
-QString DefaultLedgerPath();
+std::string LedgerSettingsFile();
+// $XDG_DATA_HOME/tollvue (~/.local/share when unset): the data folder.
+std::string DataFolder();
+// DataFolder()/ledger.sqlite3.
+std::string DefaultLedgerPath();
 
-// A missing file or key gives the defaults.
+// The text of a settings file; no I/O.
+LedgerSettings ParseLedgerSettings(const std::string& text);
+// A missing or unreadable file gives the defaults; only a regular file is read.
 LedgerSettings ReadLedgerSettings();
-LedgerSettings ReadLedgerSettings(const QString& file);
+LedgerSettings ReadLedgerSettings(const std::string& file);

@@ -1,178 +1,200 @@
 #include "ledger/ledger_writer.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <vector>
 
-#include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
-#include "ledger/ledger_settings.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Records are written once none has come for this long (the unit sends a
 // record every few tens of milliseconds), and none waits longer than the
 // longest hold: a record is on the disk within a second of being listed.
 constexpr auto kPauseBeforeWrite = std::chrono::milliseconds(250);
 constexpr auto kLongestHold = std::chrono::milliseconds(750);
-// A file that failed is tried again with the next record, but not more
-// often than this.
-constexpr auto kRetryPause = std::chrono::seconds(1);
-// A sync that failed is tried again after this, then after twice as long
-// each time, up to the longest.
-constexpr auto kFirstSyncPause = std::chrono::seconds(5);
-constexpr auto kLongestSyncPause = std::chrono::seconds(300);
+// A file that failed is tried again with the next record, and while records
+// are held, after a pause that doubles up to the longest.
+constexpr auto kFirstRetry = std::chrono::seconds(1);
+constexpr auto kLongestRetry = std::chrono::seconds(60);
+
+template <typename T>
+std::vector<T> TakeAll(std::deque<T>& queue) {
+    std::vector<T> all(std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+    queue.clear();
+    return all;
+}
+
+template <typename T>
+void PutBack(std::deque<T>& queue, std::vector<T>& items) {
+    queue.insert(queue.begin(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+}
 
 }  // namespace
 
-LedgerWriter::LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure, LedgerTellOn tellOn)
-    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)), m_tellOn(tellOn) {
+LedgerWriter::LedgerWriter(std::string path, std::string vehicle, LedgerFailureHandler onFailure)
+    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)) {
     m_thread = std::thread([this] { Run(); });
 }
 
-LedgerWriter::~LedgerWriter() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_wake.notify_one();
-    m_thread.join();
+LedgerWriter::~LedgerWriter() { Finish(); }
+
+void LedgerWriter::SetOnWritten(std::function<void()> onWritten) {
+    const std::lock_guard lock(m_mutex);
+    m_onWritten = std::move(onWritten);
 }
 
-void LedgerWriter::Keep(const LedgerRecord& record) {
-    bool first = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_lastQueued = std::chrono::steady_clock::now();
-        first = m_queue.empty();
-        if (first) m_firstQueued = m_lastQueued;
-        m_queue.push_back(record);
-    }
+void LedgerWriter::Wake(bool first) {
     // The writer wakes for the first record of a burst only; it finds the
     // later ones when its pause runs out.
     if (first) m_wake.notify_one();
 }
 
-void LedgerWriter::Tell(const LedgerFailure& failure) const {
-    if (!m_onFailure) return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (m_tellOn == LedgerTellOn::MainThread && app != nullptr) {
-        QMetaObject::invokeMethod(app, [handler = m_onFailure, failure] { handler(failure); }, Qt::QueuedConnection);
-    } else {
-        m_onFailure(failure);
-    }
-}
-
-void LedgerWriter::SetFleetServer(QString service, std::function<void(const SyncResult&, int)> onSync) {
-    const std::lock_guard lock(m_mutex);
-    m_service = std::move(service);
-    m_onSync = std::move(onSync);
-}
-
-void LedgerWriter::RequestSync() {
+void LedgerWriter::KeepFrame(const std::uint8_t* historyFrame, const FoundNames& names, const std::string& device) {
+    LedgerRecord record;
+    UnreadableRecord unreadable;
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const bool readable = RecordFromFrame(historyFrame, names, now, device, m_vehicle, record, unreadable);
+    bool first = false;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_service.isEmpty()) return;
-        m_syncWanted = true;
-        m_syncAt = std::chrono::steady_clock::now();
+        m_lastQueued = Clock::now();
+        first = m_queue.empty() && m_unreadable.empty();
+        if (first) m_firstQueued = m_lastQueued;
+        if (readable) {
+            m_queue.push_back(std::move(record));
+        } else {
+            m_unreadable.push_back(std::move(unreadable));
+        }
+    }
+    Wake(first);
+}
+
+void LedgerWriter::Keep(LedgerRecord record) {
+    bool first = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastQueued = Clock::now();
+        first = m_queue.empty() && m_unreadable.empty();
+        if (first) m_firstQueued = m_lastQueued;
+        m_queue.push_back(std::move(record));
+    }
+    Wake(first);
+}
+
+bool LedgerWriter::Flush() {
+    std::unique_lock lock(m_mutex);
+    const unsigned ticket = ++m_flushWanted;
+    m_wake.notify_one();
+    m_done.wait(lock, [&] { return m_ended || m_flushDone - ticket < 0x80000000u; });
+    return m_queue.empty() && m_unreadable.empty();
+}
+
+LedgerCounts LedgerWriter::Finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
     m_wake.notify_one();
+    if (m_thread.joinable()) m_thread.join();
+    return Counts();
+}
+
+LedgerCounts LedgerWriter::Counts() const {
+    const std::lock_guard lock(m_mutex);
+    LedgerCounts counts = m_counts;
+    counts.notKept = static_cast<int>(m_queue.size() + m_unreadable.size());
+    return counts;
 }
 
 void LedgerWriter::Run() {
-    using Clock = std::chrono::steady_clock;
-    LedgerFile file(QString("ledger-writer-%1").arg(reinterpret_cast<std::uintptr_t>(this)));
+    LedgerFile file;
     bool told = false;
     bool failed = false;
-    // The file is opened at once, so that a ledger that cannot be used is
-    // told at start-up rather than at the first record.
+    // Opened at once, so that a ledger that cannot be used is told at
+    // start-up rather than at the first record.
     if (!file.Open(m_path)) {
         failed = true;
         told = true;
-        Tell(file.Failure());
+        if (m_onFailure) m_onFailure(file.Failure(), 0);
     }
     auto retryAt = Clock::now();
-    auto syncPause = kFirstSyncPause;
+    auto retryPause = std::chrono::duration_cast<Clock::duration>(kFirstRetry);
+    auto tried = Clock::time_point{};  // when the last failed try began
     std::unique_lock lock(m_mutex);
     for (;;) {
         const auto now = Clock::now();
-        const bool syncDue = m_syncWanted && now >= m_syncAt && !m_stopping;
-        // A sync sends what is queued too; at the end, one last try of it,
-        // even after a failure.
+        const bool pending = !m_queue.empty() || !m_unreadable.empty();
+        const bool flushDue = m_flushWanted != m_flushDone;
         const auto heldUntil = std::min(m_lastQueued + kPauseBeforeWrite, m_firstQueued + kLongestHold);
-        const auto writeAt = failed ? std::max(heldUntil, retryAt) : heldUntil;
-        const bool writeDue = !m_queue.empty() && (now >= writeAt || syncDue || m_stopping);
-        if (!writeDue && !syncDue) {
+        // After a failure: at once when a record came since, else after the pause.
+        const auto writeAt = failed && m_lastQueued <= tried ? std::max(heldUntil, retryAt) : heldUntil;
+        const bool writeDue = pending && (now >= writeAt || flushDue || m_stopping);
+        if (!writeDue) {
+            if (flushDue) {
+                m_flushDone = m_flushWanted;
+                m_done.notify_all();
+                continue;
+            }
             if (m_stopping) break;
-            auto until = Clock::time_point::max();
-            if (!m_queue.empty()) until = writeAt;
-            if (m_syncWanted && m_syncAt < until) until = m_syncAt;
-            if (until == Clock::time_point::max()) {
-                m_wake.wait(lock);
+            if (pending) {
+                m_wake.wait_until(lock, writeAt);
             } else {
-                m_wake.wait_until(lock, until);
+                m_wake.wait(lock);
             }
             continue;
         }
 
-        if (writeDue) {
-            const bool last = m_stopping;
-            std::vector<LedgerRecord> batch(std::make_move_iterator(m_queue.begin()),
-                                            std::make_move_iterator(m_queue.end()));
-            m_queue.clear();
-            lock.unlock();
-            const bool written = (file.IsOpen() || file.Open(m_path)) && file.Add(batch, m_vehicle);
-            if (!written) {
-                // Opened again for the next try: a read-only or full file may
-                // have been set right meanwhile.
-                file.Close();
-                if (!told) Tell(file.Failure());
-                told = true;
-            }
-            failed = !written;
-            retryAt = Clock::now() + kRetryPause;
-            lock.lock();
-            if (!written) {
-                if (last) break;  // the one last try at the end has failed
-                m_queue.insert(m_queue.begin(), std::make_move_iterator(batch.begin()),
-                               std::make_move_iterator(batch.end()));
-            }
-            continue;
-        }
-
-        // Every record queued before the request is in the file by now.
-        m_syncWanted = false;
+        const bool last = m_stopping;
+        const unsigned flushing = m_flushWanted;
+        std::vector<LedgerRecord> batch = TakeAll(m_queue);
+        std::vector<UnreadableRecord> unreadable = TakeAll(m_unreadable);
+        tried = now;
         lock.unlock();
-        SyncResult result;
-        if (file.IsOpen() || file.Open(m_path)) {
-            result = SyncLedger(file, m_service, QString("ledger-sync-%1").arg(reinterpret_cast<std::uintptr_t>(this)));
-        } else {
-            result.ledgerFailed = true;
-            result.error = QString::fromStdString(file.Failure().detail);
-        }
-        const bool synced = !result.ledgerFailed && !result.serverFailed;
-        const int retrySeconds = synced ? 0 : static_cast<int>(syncPause.count());
-        if (m_onSync) m_onSync(result, retrySeconds);
+        std::vector<bool> added;
+        const bool opened = file.IsOpen() || file.Open(m_path);
+        const bool recordsWritten = opened && (batch.empty() || file.Add(batch, &added));
+        const bool unreadableWritten = opened && (unreadable.empty() || file.AddUnreadable(unreadable));
+        const LedgerFailure failure = file.Failure();
+        // Opened again for the next try: a read-only or full file may have
+        // been set right meanwhile.
+        if (!recordsWritten || !unreadableWritten) file.Close();
+        const int newRecords = static_cast<int>(std::count(added.begin(), added.end(), true));
         lock.lock();
-        if (synced) {
-            syncPause = kFirstSyncPause;
-        } else if (!m_syncWanted) {
-            // The server may be away for long: wait longer each time.
-            m_syncWanted = true;
-            m_syncAt = Clock::now() + syncPause;
-            syncPause = std::min(syncPause * 2, kLongestSyncPause);
+        if (recordsWritten) {
+            m_counts.kept += newRecords;
+            m_counts.known += static_cast<int>(batch.size()) - newRecords;
+        } else {
+            PutBack(m_queue, batch);
         }
+        if (unreadableWritten) {
+            m_counts.unreadable += static_cast<int>(unreadable.size());
+        } else {
+            PutBack(m_unreadable, unreadable);
+        }
+        failed = !recordsWritten || !unreadableWritten;
+        if (failed) {
+            retryAt = Clock::now() + retryPause;
+            retryPause = std::min(retryPause * 2, std::chrono::duration_cast<Clock::duration>(kLongestRetry));
+        } else {
+            retryPause = kFirstRetry;
+        }
+        m_flushDone = flushing;
+        m_done.notify_all();
+        const auto onWritten = newRecords > 0 ? m_onWritten : nullptr;
+        const int notKept = static_cast<int>(m_queue.size() + m_unreadable.size());
+        if ((failed && !told) || onWritten) {
+            const bool tell = failed && !told;
+            told = told || failed;
+            lock.unlock();
+            if (tell && m_onFailure) m_onFailure(failure, notKept);
+            if (onWritten) onWritten();
+            lock.lock();
+        }
+        if (last && failed) break;  // the one last try at the end has failed
     }
-}
-
-std::unique_ptr<LedgerSink> StartLedgerWriter(const std::string& path, const std::string* vehicle,
-                                              LedgerFailureHandler onFailure, LedgerTellOn tellOn) {
-    const LedgerSettings settings = ReadLedgerSettings();
-    return std::make_unique<LedgerWriter>(path.empty() ? settings.path : QString::fromStdString(path),
-                                          vehicle != nullptr ? QString::fromStdString(*vehicle) : settings.vehicle,
-                                          std::move(onFailure), tellOn);
+    m_ended = true;
+    m_flushDone = m_flushWanted;
+    m_done.notify_all();
 }

@@ -2,57 +2,73 @@
 // thread of its own, so keeping one never waits for the disk. The unit
 // sends a card's records back to back; they are written together once it
 // pauses, so that no disk work falls between a frame and the next and a
-// card costs one flush, not one per record.
+// card costs one flush, not one per record. What cannot be written is held
+// and tried again, so a disk that frees up still gets every record.
 #pragma once
 
-#include <QString>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
-#include "ledger/fleet_sync.h"
+#include "ledger/ledger_problem.h"
 #include "ledger/ledger_sink.h"
+
+struct LedgerCounts {
+    int kept = 0;        // new to the ledger
+    int known = 0;       // the ledger held them already
+    int unreadable = 0;  // kept apart: impossible date, time or code
+    int notKept = 0;     // not in the ledger (yet; after Finish, for good)
+};
+
+// Called on the writer's thread at the first failure of a run, with the
+// number of records then not kept, so the front end tells the user once.
+using LedgerFailureHandler = std::function<void(const LedgerFailure& failure, int notKept)>;
 
 class LedgerWriter : public LedgerSink {
 public:
-    LedgerWriter(QString path, QString vehicle, LedgerFailureHandler onFailure,
-                 LedgerTellOn tellOn = LedgerTellOn::WriterThread);
-    // Writes every record still queued (one last try when the file failed),
-    // then ends the thread.
+    // vehicle is stamped on every record; empty for a private car.
+    LedgerWriter(std::string path, std::string vehicle, LedgerFailureHandler onFailure);
+    // Finish().
     ~LedgerWriter() override;
     LedgerWriter(const LedgerWriter&) = delete;
     LedgerWriter& operator=(const LedgerWriter&) = delete;
 
-    void Keep(const LedgerRecord& record) override;
+    void KeepFrame(const std::uint8_t* historyFrame, const FoundNames& names, const std::string& device) override;
+    void Keep(LedgerRecord record);
 
-    // With a fleet server set: sends the ledger to it once every record
-    // kept so far is written, on the writer's thread; a failed sync is
-    // tried again later, each pause longer. onSync is called on the
-    // writer's thread after each try, with the seconds to the next one
-    // (0 after a sync that worked).
-    void SetFleetServer(QString service, std::function<void(const SyncResult&, int retrySeconds)> onSync);
-    void RequestSync();
+    // Writes what is queued now, without the pause, and waits for it; true
+    // when nothing is left out of the file.
+    bool Flush();
+    // One last try of what is held, then the thread ends.
+    LedgerCounts Finish();
+    LedgerCounts Counts() const;
+    const std::string& Path() const { return m_path; }
+    // Called on the writer's thread after each write that added records.
+    void SetOnWritten(std::function<void()> onWritten);
 
 private:
     void Run();
-    void Tell(const LedgerFailure& failure) const;
+    void Wake(bool first);
 
-    const QString m_path;
-    const QString m_vehicle;
+    const std::string m_path;
+    const std::string m_vehicle;
     const LedgerFailureHandler m_onFailure;
-    const LedgerTellOn m_tellOn;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_done;
     std::deque<LedgerRecord> m_queue;
+    std::deque<UnreadableRecord> m_unreadable;
     std::chrono::steady_clock::time_point m_firstQueued;
     std::chrono::steady_clock::time_point m_lastQueued;
     bool m_stopping = false;
-    QString m_service;
-    std::function<void(const SyncResult&, int)> m_onSync;
-    bool m_syncWanted = false;
-    std::chrono::steady_clock::time_point m_syncAt;
+    bool m_ended = false;
+    unsigned m_flushWanted = 0;
+    unsigned m_flushDone = 0;
+    LedgerCounts m_counts;
+    std::function<void()> m_onWritten;
     std::thread m_thread;
 };

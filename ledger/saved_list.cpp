@@ -1,7 +1,5 @@
 #include "ledger/saved_list.h"
 
-#include <cstdlib>
-
 #include "platform/codepage/cp932.h"
 
 namespace {
@@ -10,7 +8,7 @@ namespace {
 constexpr std::string_view kHeader =
     "日付,時間,(入口)路線名称,(入口)路線番号,(入口)料金所名称,(入口)料金所番号,"
     "(出口)路線名称,(出口)路線番号,(出口)料金所名称,(出口)料金所番号,料金";
-constexpr int kFieldCount = 11;
+constexpr std::size_t kFieldCount = 11;
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> fields;
@@ -23,74 +21,98 @@ std::vector<std::string> Split(const std::string& line) {
     }
 }
 
-bool Digits(std::string_view text, std::size_t count) {
+bool Number(std::string_view text, std::size_t count, int& value) {
     if (text.size() != count) return false;
+    value = 0;
     for (const char ch : text) {
         if (ch < '0' || ch > '9') return false;
+        value = value * 10 + (ch - '0');
     }
     return true;
 }
 
 // Digits and marks in turn: "2026年10月14日" with widths {4, 2, 2} and
-// marks {年, 月, 日} gives "2026", "10", "14".
-bool Marked(std::string_view text, const std::size_t (&widths)[3], const std::string_view (&marks)[3],
-            std::string parts[3]) {
+// marks {年, 月, 日} gives 2026, 10, 14.
+bool Marked(std::string_view text, const std::size_t (&widths)[3], const std::string_view (&marks)[3], int parts[3]) {
     for (int i = 0; i < 3; ++i) {
-        if (text.size() < widths[i] + marks[i].size() || !Digits(text.substr(0, widths[i]), widths[i]) ||
+        if (text.size() < widths[i] + marks[i].size() || !Number(text.substr(0, widths[i]), widths[i], parts[i]) ||
             text.substr(widths[i], marks[i].size()) != marks[i]) {
             return false;
         }
-        parts[i] = std::string(text.substr(0, widths[i]));
         text.remove_prefix(widths[i] + marks[i].size());
     }
     return text.empty();
 }
 
-// A code as the decoder writes it: three hexadecimal digits ("%03x").
-bool Code(std::string_view text) {
-    if (text.size() != 3) return false;
-    for (const char ch : text) {
-        if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
-    }
-    return true;
-}
+// A code as the window writes it: three digits.
+bool Code(const std::string& text, int& code) { return Number(text, 3, code); }
 
 // The window writes NONE for a code it could not name; the ledger keeps no name.
-std::string Name(const std::string& text) { return text == "NONE" ? std::string() : text; }
+std::optional<std::string> Name(const std::string& text) {
+    if (text.empty() || text == "NONE") return std::nullopt;
+    return text;
+}
 
-bool ParseRecord(const std::string& line, LedgerRecord& record) {
+bool HasControl(const std::string& text) {
+    for (const char ch : text) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return true;
+    }
+    return false;
+}
+
+bool ParseRecord(const std::string& line, LedgerRecord& record, LineFault& fault) {
     const std::vector<std::string> f = Split(line);
-    if (static_cast<int>(f.size()) != kFieldCount) return false;
-    std::string date[3];
-    std::string time[3];
-    if (!Marked(f[0], {4, 2, 2}, {"年", "月", "日"}, date) || !Marked(f[1], {2, 2, 2}, {"時", "分", "秒"}, time)) {
+    if (f.size() != kFieldCount) {
+        fault = LineFault::Fields;
         return false;
     }
-    if (!Code(f[3]) || !Code(f[5])) return false;
+    // A name goes on to the server and into exports; none holds a NUL or a tab.
+    for (const int name : {2, 4, 6, 8}) {
+        if (HasControl(f[static_cast<std::size_t>(name)])) {
+            fault = LineFault::Name;
+            return false;
+        }
+    }
+    int date[3] = {};
+    int time[3] = {};
+    if (!Marked(f[0], {4, 2, 2}, {"年", "月", "日"}, date) || CheckDate(date[0], date[1], date[2]) != RecordFault::None) {
+        fault = LineFault::Date;
+        return false;
+    }
+    if (!Marked(f[1], {2, 2, 2}, {"時", "分", "秒"}, time) || CheckTime(time[0], time[1], time[2]) != RecordFault::None) {
+        fault = LineFault::Time;
+        return false;
+    }
     // The exit is empty as a whole when it equals the entry.
-    const bool noExit = f[6].empty() && f[7].empty() && f[8].empty() && f[9].empty();
-    if (!noExit && (!Code(f[7]) || !Code(f[9]))) return false;
-    if (f[10].empty() || f[10].size() > 5 || !Digits(f[10], f[10].size())) return false;
-    const long fee = std::strtol(f[10].c_str(), nullptr, 10);
-    if (fee > 0xFFFF) return false;
-
-    record.date = date[0] + "-" + date[1] + "-" + date[2];
-    record.time = time[0] + ":" + time[1] + ":" + time[2];
-    record.entryRouteName = Name(f[2]);
-    record.entryRoute = f[3];
-    record.entryGateName = Name(f[4]);
-    record.entryGate = f[5];
-    record.exitRouteName = Name(f[6]);
-    record.exitRoute = f[7];
-    record.exitGateName = Name(f[8]);
-    record.exitGate = f[9];
+    const bool barrier = f[6].empty() && f[7].empty() && f[8].empty() && f[9].empty();
+    PlaceCode entry;
+    PlaceCode exit;
+    if (!Code(f[3], entry.route) || !Code(f[5], entry.gate) ||
+        (!barrier && (!Code(f[7], exit.route) || !Code(f[9], exit.gate)))) {
+        fault = LineFault::Code;
+        return false;
+    }
+    int fee = 0;
+    if (f[10].empty() || f[10].size() > 5 || !Number(f[10], f[10].size(), fee) || fee > 65535) {
+        fault = LineFault::Fee;
+        return false;
+    }
+    using namespace std::chrono;
+    record.date = year_month_day{std::chrono::year{date[0]}, std::chrono::month{static_cast<unsigned>(date[1])},
+                                 std::chrono::day{static_cast<unsigned>(date[2])}};
+    record.time = hours{time[0]} + minutes{time[1]} + seconds{time[2]};
+    record.entry = entry;
+    record.exit = barrier ? entry : exit;
     record.fee = fee;
+    record.entryName = {Name(f[2]), Name(f[4])};
+    if (!record.Barrier()) record.exitName = {Name(f[6]), Name(f[8])};
     return true;
 }
 
 }  // namespace
 
-SavedList ParseSavedList(std::string_view bytes, const std::string& device, const std::string& readAt) {
+SavedList ParseSavedList(std::string_view bytes, const std::string& device, std::chrono::sys_seconds readAt,
+                         const std::string& vehicle) {
     SavedList list;
     int number = 0;
     std::size_t at = 0;
@@ -108,12 +130,14 @@ SavedList ParseSavedList(std::string_view bytes, const std::string& device, cons
         }
         if (line.empty()) continue;
         LedgerRecord record;
-        if (!ParseRecord(line, record)) {
-            list.rejectedLines.push_back(number);
+        LineFault fault = LineFault::Fields;
+        if (!ParseRecord(line, record, fault)) {
+            list.rejected.push_back({number, fault});
             continue;
         }
         record.device = device;
         record.readAt = readAt;
+        record.vehicle = vehicle;
         list.records.push_back(std::move(record));
         list.recordLines.push_back(number);
     }
