@@ -45,31 +45,93 @@ LedgerTableModel::LedgerTableModel(QObject* parent) : QAbstractTableModel(parent
 void LedgerTableModel::SetSource(LedgerQueries* queries, const NameBook* names) {
     m_queries = queries;
     m_names = names;
+    m_wholeCounted = false;
     Reload();
 }
 
 void LedgerTableModel::SetFilter(const LedgerFilter& filter) {
     m_filter = filter;
-    Reload();
+    beginResetModel();
+    m_pages.clear();
+    if (m_names != nullptr) m_selection = SelectionOf(m_filter, *m_names);
+    Recount(false);
+    endResetModel();
+    emit ShownChanged();
+    if (NeedsCount()) emit CountWanted();
 }
 
 void LedgerTableModel::Reload() {
     beginResetModel();
     m_pages.clear();
     if (m_names != nullptr) m_selection = SelectionOf(m_filter, *m_names);
-    Recount();
+    Recount(true);
     endResetModel();
+    emit ShownChanged();
+    if (NeedsCount()) emit CountWanted();
+}
+
+// The first page tells the count of a short selection; a longer one (and
+// the whole ledger) is counted by the database after the first paint.
+void LedgerTableModel::Recount(bool wholeToo) {
+    m_error.clear();
+    m_shown = {};
+    if (wholeToo) m_wholeCounted = false;
+    m_counted = true;
+    if (m_queries == nullptr) return;
+    Page page;
+    if (!m_queries->Page(m_selection, m_sort, 0, kPageRows, page.records)) {
+        m_error = m_queries->Error();
+        return;
+    }
+    m_shown.count = static_cast<std::int64_t>(page.records.size());
+    for (const KeptRecord& kept : page.records) m_shown.fee += kept.record.fee;
+    const bool whole = page.records.size() < static_cast<std::size_t>(kPageRows);
+    m_pages.push_front(std::move(page));
+    m_counted = whole;
+    if (whole && Unfiltered()) {
+        m_whole = m_shown;
+        m_wholeCounted = true;
+    }
+}
+
+bool LedgerTableModel::Unfiltered() const {
+    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle;
+}
+
+void LedgerTableModel::CountNow() {
+    if (!NeedsCount() || m_queries == nullptr) return;
+    if (!m_wholeCounted) {
+        // Without a filter the shown records are the whole ledger.
+        if (m_counted && Unfiltered()) {
+            m_whole = m_shown;
+        } else if (!m_queries->Total(RecordSelection{}, m_whole)) {
+            m_error = m_queries->Error();
+            return;
+        }
+        m_wholeCounted = true;
+    }
+    if (!m_counted) CountShown();
     emit ShownChanged();
 }
 
-void LedgerTableModel::Recount() {
-    m_error.clear();
-    m_shown = {};
-    m_whole = {};
-    if (m_queries == nullptr) return;
-    if (!m_queries->Total(m_selection, m_shown) || !m_queries->Total(RecordSelection{}, m_whole)) {
+void LedgerTableModel::CountShown() {
+    LedgerTotal total;
+    if (!m_queries->Total(m_selection, total)) {
         m_error = m_queries->Error();
-        m_shown = {};
+        return;
+    }
+    m_counted = true;
+    const std::int64_t shown = m_shown.count;
+    if (total.count > shown) {
+        beginInsertRows({}, static_cast<int>(shown), static_cast<int>(std::min<std::int64_t>(total.count, INT_MAX) - 1));
+        m_shown = total;
+        endInsertRows();
+    } else {
+        m_shown = total;
+    }
+    if (Unfiltered()) {
+        m_whole = m_shown;
+        m_wholeCounted = true;
     }
 }
 
@@ -114,6 +176,7 @@ void LedgerTableModel::sort(int column, Qt::SortOrder order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_sort = sort;
     m_pages.clear();
+    if (!m_counted) CountShown();
     // Nothing outside keeps indexes into this table, so persistent ones are dropped.
     changePersistentIndexList(persistentIndexList(), QModelIndexList(persistentIndexList().size()));
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

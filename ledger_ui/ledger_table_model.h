@@ -31,8 +31,15 @@ public:
     const RecordSelection& Selection() const { return m_selection; }
     const RecordSort& Order() const { return m_sort; }
     // The count and fee total of what is shown, and of the whole ledger.
+    // A selection of more than a page, and the whole ledger, are counted
+    // only by CountNow (the window calls it once its first rows are
+    // painted, CountWanted says when to); Counted() says when.
     const LedgerTotal& ShownTotal() const { return m_shown; }
     const LedgerTotal& LedgerWhole() const { return m_whole; }
+    bool Counted() const { return m_counted && m_wholeCounted; }
+    // Counts now what is still to be counted.
+    void CountNow();
+    bool NeedsCount() const { return !m_counted || !m_wholeCounted; }
     // The record of a row, read in when it is not; null past the end or
     // when the ledger failed (Error() says why).
     const KeptRecord* RecordAt(int row) const;
@@ -51,13 +58,16 @@ public:
 
 signals:
     void ShownChanged();
+    void CountWanted();
 
 private:
     struct Page {
         std::int64_t first = 0;
         std::vector<KeptRecord> records;
     };
-    void Recount();
+    void Recount(bool wholeToo);
+    void CountShown();
+    bool Unfiltered() const;
 
     LedgerQueries* m_queries = nullptr;
     const NameBook* m_names = nullptr;
@@ -66,6 +76,8 @@ private:
     RecordSort m_sort;
     LedgerTotal m_shown;
     LedgerTotal m_whole;
+    bool m_counted = true;
+    bool m_wholeCounted = false;
     mutable std::list<Page> m_pages;  // the most recently used first
     mutable std::string m_error;
 };

@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QValueAxis>
 
@@ -113,20 +114,49 @@ LedgerWindow::LedgerWindow(LedgerSource source, std::unique_ptr<NameBook> names,
     MakeActions();
 
     connect(&m_model, &LedgerTableModel::ShownChanged, this, &LedgerWindow::Refresh);
+    connect(&m_model, &LedgerTableModel::CountWanted, this, [this] {
+        if (m_painted) QTimer::singleShot(0, &m_model, &LedgerTableModel::CountNow);
+    });
+    m_vehicle->addItem(QStringLiteral("すべての車両"), QVariant());
+    m_vehicle->setVisible(false);
+    m_vehicleLabel->setVisible(false);
+    m_records->setColumnHidden(LedgerTableModel::Vehicle, true);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &LedgerWindow::RefreshTab);
+    m_model.SetSource(m_source.queries.get(), m_names.get());
+    m_records->resizeColumnsToContents();
+    // Counting and the vehicles need a look at every record: they wait for
+    // the first rows on the screen.
+    m_records->viewport()->installEventFilter(this);
+    resize(1000, 640);
+}
+
+bool LedgerWindow::eventFilter(QObject* object, QEvent* event) {
+    if (!m_painted && event->type() == QEvent::Paint && object == m_records->viewport()) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_model.CountNow();
+            LoadVehicles();
+        });
+    }
+    return QMainWindow::eventFilter(object, event);
+}
+
+void LedgerWindow::LoadVehicles() {
     std::vector<std::string> vehicles;
     if (m_source.queries && !m_source.queries->Vehicles(vehicles)) Failed(m_source.queries->Error());
-    m_vehicle->addItem(QStringLiteral("すべての車両"), QVariant());
+    const QVariant current = m_vehicle->currentData();
+    const QSignalBlocker quiet(m_vehicle);
+    while (m_vehicle->count() > 1) m_vehicle->removeItem(1);
     for (const std::string& name : vehicles) {
         const QString vehicle = QString::fromStdString(name);
         m_vehicle->addItem(vehicle.isEmpty() ? QStringLiteral("(車両名なし)") : vehicle, vehicle);
     }
-    m_model.SetSource(m_source.queries.get(), m_names.get());
+    const int at = current.isValid() ? m_vehicle->findData(current) : 0;
+    m_vehicle->setCurrentIndex(at < 0 ? 0 : at);
     // Only a ledger of several vehicles has a choice to make.
     m_vehicle->setVisible(vehicles.size() > 1);
     m_vehicleLabel->setVisible(vehicles.size() > 1);
     m_records->setColumnHidden(LedgerTableModel::Vehicle, vehicles.size() <= 1);
-    m_records->resizeColumnsToContents();
-    resize(1000, 640);
 }
 
 QWidget* LedgerWindow::MakeRecordsPage() {
@@ -300,8 +330,20 @@ RecordStream LedgerWindow::ShownRecords() const {
 void LedgerWindow::Refresh() {
     if (!m_model.Error().empty()) Failed(m_model.Error());
     const LedgerTotal& total = m_model.ShownTotal();
-    m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
-                         .arg(FormatNumber(total.count), FormatNumber(m_model.LedgerWhole().count), FormatYen(total.fee)));
+    if (m_model.Counted()) {
+        m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
+                             .arg(FormatNumber(total.count), FormatNumber(m_model.LedgerWhole().count), FormatYen(total.fee)));
+    } else {
+        m_total->setText(QStringLiteral("表示 %1 件以上　数えています…").arg(FormatNumber(total.count)));
+    }
+    // The other tabs' totals are counted when they are looked at.
+    m_totalsStale = true;
+    RefreshTab();
+}
+
+void LedgerWindow::RefreshTab() {
+    if (!m_totalsStale || m_tabs->currentIndex() == 0) return;
+    m_totalsStale = false;
     RefreshMonths();
     RefreshRoads();
 }

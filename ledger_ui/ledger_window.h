@@ -32,6 +32,9 @@ public:
     // Shows the records of a month ("YYYY-MM") on the Records tab.
     void ShowMonth(const QString& yearMonth);
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     QWidget* MakeRecordsPage();
     QWidget* MakeMonthsPage();
@@ -40,6 +43,8 @@ private:
     void SetPeriod(const QDate& from, const QDate& to);
     void ApplyFilter();
     void Refresh();
+    void RefreshTab();
+    void LoadVehicles();
     void RefreshMonths();
     void RefreshRoads();
     ReportHeading Heading() const;
@@ -70,6 +75,8 @@ private:
     QStandardItemModel* m_entryModel = nullptr;
     QStandardItemModel* m_exitModel = nullptr;
     bool m_settingPeriod = false;
+    bool m_totalsStale = true;
+    bool m_painted = false;  // the records' first rows are on the screen
 };
 
 // The program's frog, from the icon theme or the copy built in.

@@ -271,6 +271,10 @@ TEST_F(LedgerModelTest, ListsAndExportsInDateOrderAndHoldsOnlyItsPages) {
     const auto ledger = Read(records);
     LedgerTableModel model;
     model.SetSource(ledger->source.queries.get(), ledger->names.get());
+    // A page at first; the rest once counted.
+    EXPECT_EQ(model.rowCount(), LedgerTableModel::kPageRows);
+    EXPECT_FALSE(model.Counted());
+    model.CountNow();
     ASSERT_EQ(model.rowCount(), 3000);
     QString previous;
     for (int row = 0; row < model.rowCount(); row += 7) {
