@@ -100,7 +100,8 @@ BOOL CALLBACK FindOthers(HWND window, LPARAM data) {
     DWORD process = 0;
     GetWindowThreadProcessId(found->main, &mainProcess);
     GetWindowThreadProcessId(window, &process);
-    if (window != found->main && process == mainProcess && IsWindowVisible(window) &&
+    // Without a main window, any box: the launcher's comes before the program.
+    if (window != found->main && (found->main == nullptr || process == mainProcess) && IsWindowVisible(window) &&
         ClassOf(window) == L"#32770") {
         found->others.push_back(window);
     }
@@ -110,7 +111,7 @@ BOOL CALLBACK FindOthers(HWND window, LPARAM data) {
 Found Look() {
     Found found;
     EnumWindows(FindMain, reinterpret_cast<LPARAM>(&found));
-    if (found.main != nullptr) EnumWindows(FindOthers, reinterpret_cast<LPARAM>(&found));
+    EnumWindows(FindOthers, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
@@ -253,7 +254,9 @@ int Rows() {
             SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.at(0)));
             wchar_t text[256] = {};
             remote.Read(kText, text, sizeof text - sizeof(wchar_t));
-            line += "\t" + Flat(text);
+            // Appended in place: GCC 12 at -O3 takes "text" + string for an overlapping copy.
+            line += '\t';
+            line += Flat(text);
         }
         Line(line);
     }
@@ -262,14 +265,12 @@ int Rows() {
 
 int Boxes() {
     const Found found = Look();
-    if (found.main == nullptr) {
-        Line("error no main window");
-        return 1;
-    }
     for (HWND box : found.others) {
         std::string buttons;
         for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
-            if (GetDlgItem(box, id) != nullptr) buttons += (buttons.empty() ? "" : ",") + std::to_string(id);
+            if (GetDlgItem(box, id) == nullptr) continue;
+            if (!buttons.empty()) buttons += ',';
+            buttons += std::to_string(id);
         }
         wchar_t text[4096] = {};
         GetDlgItemTextW(box, 0xFFFF, text, 4096);
