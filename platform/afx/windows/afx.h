@@ -315,6 +315,7 @@ public:
     void SetWindowText(LPCSTR text);
     void SetDlgItemText(int id, LPCSTR text);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     CWnd* GetDlgItem(int id) const;
     BOOL EnableWindow(BOOL enable = TRUE);

@@ -158,6 +158,10 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
 }
 
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageA(m_hWnd, message, wParam, lParam);
+}
+
 CWnd* CWnd::GetDlgItem(int id) const {
     HWND control = ::GetDlgItem(m_hWnd, id);
     if (control == nullptr) return nullptr;
