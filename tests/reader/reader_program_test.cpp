@@ -139,11 +139,14 @@ protected:
 };
 
 // The whole sample card: every frame answered once and rightly, the end of
-// the history ends the reader, each record once as JSON and in the file.
+// the history ends the reader, each record once as JSON (with the vehicle
+// of the settings named) and in the file.
 TEST_F(ReaderTest, SampleCardToTheHistoryEnd) {
     const simunit::Card card = SampleCard();
+    std::ofstream(folder / "settings.conf") << "[ledger]\nvehicle=品川 500 あ 12-34\n";
     Unit unit(line.master(), CardScript(card));
-    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv", "--jsonl"});
+    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv", "--jsonl", "--config", "settings.conf",
+                           "--no-ledger"});
 
     EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
     const simunit::RoundReport& report = unit.Finish();
@@ -154,7 +157,7 @@ TEST_F(ReaderTest, SampleCardToTheHistoryEnd) {
     EXPECT_EQ(json.front(),
               R"({"date":"2026-10-14","entry_gate":"211","entry_gate_name":"港北料金所","entry_route":"110",)"
               R"("entry_route_name":"東浜自動車道","exit_gate":"214","exit_gate_name":"桜坂料金所","exit_route":"110",)"
-              R"("exit_route_name":"東浜自動車道","fee":1340,"time":"07:52:10"})");
+              R"("exit_route_name":"東浜自動車道","fee":1340,"time":"07:52:10","vehicle":"品川 500 あ 12-34"})");
     const std::string csv = ReadFile(folder / "records.csv");
     EXPECT_EQ(Lines(csv).size(), card.records.size() + 1) << "a header and a line per record";
     EXPECT_EQ(csv.substr(0, 9), test_support::Cp932("日付,時間"));
@@ -210,6 +213,12 @@ const ExitCase kExitCases[] = {
     {"NoSuchDevice", {"--port", "/dev/tollvue-no-such-device"}, 3, "/dev/tollvue-no-such-device: no such device"},
     {"NamedDatabaseMissing", {"--port", "{line}", "--database", "missing.csv"}, 4, "missing.csv"},
     {"DatabaseIsAFifo", {"--port", "{line}", "--database", "fifo"}, 4, "fifo"},
+    // Settings that are there must be read; settings that are not leave the defaults.
+    {"SettingsAreAFifo", {"--port", "{line}", "--config", "fifo"}, 4, "The settings file cannot be read: fifo"},
+    {"SettingsMissing",
+     {"--port", "{line}", "--config", "none.conf", "--timeout", "1", "--no-ledger"},
+     5,
+     "No none.conf: the ledger and the vehicle are the defaults"},
     {"SilentLine", {"--port", "{line}", "--timeout", "1"}, 5, "No frame for 1 seconds"},
     // Waiting for a device that never comes is silence too.
     {"FollowedDeviceNeverComes",
