@@ -119,19 +119,21 @@ public:
     }
 
 private:
-    std::string Device() const { return m_options.device; }
+    // The port as the user named it and, for COMn, the device it stands for.
+    std::string Device() const { return PortNameFor(m_texts, m_options.device); }
 
     // Without --follow a port that does not open ends the reader. With it,
     // a device that is not there (yet, or again) is waited for, and so is
     // one that comes back before it may be opened; no longer than the
-    // silence allowed (below 0: no limit).
+    // silence allowed (below 0: no limit). COMn is waited for at its link,
+    // so a link made again, to another device, is seen.
     int OpenLine(bool cameBack, long silenceMilliseconds) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(silenceMilliseconds, 0L));
         bool told = false;
         bool mustChange = false;
         for (;;) {
-            const std::string device = SerialLine::DevicePath(m_options.device);
+            const std::string device = SerialLine::WatchedPath(m_options.device);
             if (DeviceExists(device) || !m_options.follow) {
                 const SerialLine::Problem problem = m_line.Open(m_options.device);
                 if (problem == SerialLine::Problem::None) {
