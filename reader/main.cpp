@@ -63,13 +63,14 @@ int LoadSettings(const ReaderOptions& options, const ReaderTexts& texts, Progres
     }
     int error = 0;
     std::string cause;
-    std::FILE* file = OpenRegularFileForReading(options.config, error, cause);
-    if (file == nullptr && error != ENOENT) {
+    if (std::FILE* file = OpenRegularFileForReading(options.config, error, cause); file != nullptr) {
+        std::fclose(file);
+    } else if (error == ENOENT) {
+        progress.Message(FillText(texts.configMissing, {options.config}));
+    } else {
         progress.Message(FillText(texts.configFailed, {options.config + ": " + cause}));
         return exit_code::kDatabase;
     }
-    if (file != nullptr) std::fclose(file);
-    if (file == nullptr) progress.Message(FillText(texts.configMissing, {options.config}));
     settings = ReadReaderSettings(options.config);
     return exit_code::kDone;
 }

@@ -173,7 +173,8 @@ std::string ReaderHelp(const ReaderTexts& texts, const std::string& program) {
     const std::size_t column = 2 + nameWidth + 2;
     std::string help = FillText(texts.usage, {program}) + "\n" + texts.description + "\n\n" + texts.optionsHeading + "\n";
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::vector<std::string> lines = WrapText(texts.*kOptions[i].help, kLineWidth - column);
+        const std::vector<std::string> lines =
+            WrapText(texts.*kOptions[i].help, column + 20 < kLineWidth ? kLineWidth - column : 20);
         std::string line = "  " + names[i];
         for (std::size_t l = 0; l < lines.size(); ++l) {
             line += std::string(column - (l == 0 ? 2 + DisplayWidth(names[i]) : 0), ' ') + lines[l];
