@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -87,9 +88,14 @@ std::optional<long> WholeNumber(const std::string& text) {
 // The option a getopt error was about, as the user gave it.
 std::string OptionAsGiven(int optionCode) {
     const OptionSpec* spec = FindOption(optionCode);
-    if (spec == nullptr) return "-" + std::string(1, static_cast<char>(optionCode));
-    if (optionCode >= kHelp) return std::string("--") + spec->longName;
-    return "-" + std::string(1, spec->shortName);
+    std::string given = "-";
+    if (spec != nullptr && optionCode >= kHelp) {
+        given += '-';
+        given += spec->longName;
+    } else {
+        given += spec != nullptr ? spec->shortName : static_cast<char>(optionCode);
+    }
+    return given;
 }
 
 // Columns as a terminal shows them: wide characters take two.
@@ -164,9 +170,19 @@ std::string ReaderHelp(const ReaderTexts& texts, const std::string& program) {
     std::vector<std::string> names;
     std::size_t nameWidth = 0;
     for (const OptionSpec& spec : kOptions) {
-        std::string name = spec.shortName != '\0' ? std::string("-") + spec.shortName + ", " : "";
-        name += std::string("--") + spec.longName;
-        if (spec.value != nullptr) name += std::string(" <") + texts.*spec.value + ">";
+        std::string name;
+        if (spec.shortName != '\0') {
+            name += '-';
+            name += spec.shortName;
+            name += ", ";
+        }
+        name += "--";
+        name += spec.longName;
+        if (spec.value != nullptr) {
+            name += " <";
+            name += texts.*spec.value;
+            name += '>';
+        }
         nameWidth = std::max(nameWidth, DisplayWidth(name));
         names.push_back(name);
     }
@@ -175,13 +191,11 @@ std::string ReaderHelp(const ReaderTexts& texts, const std::string& program) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::vector<std::string> lines =
             WrapText(texts.*kOptions[i].help, column + 20 < kLineWidth ? kLineWidth - column : 20);
-        std::string line = "  " + names[i];
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            line += std::string(column - (l == 0 ? 2 + DisplayWidth(names[i]) : 0), ' ') + lines[l];
-            help += line + "\n";
-            line.clear();
+        for (std::size_t l = 0; l < std::max<std::size_t>(lines.size(), 1); ++l) {
+            std::string row = l == 0 ? "  " + names[i] : "";
+            if (l < lines.size()) row += std::string(column - DisplayWidth(row), ' ') + lines[l];
+            help += row + "\n";
         }
-        if (lines.empty()) help += line + "\n";
     }
     return help;
 }
