@@ -53,7 +53,7 @@ const ReaderTexts kJapanese = {
     "データベースを読めません: %1",
     "ＥＴＣデータベース異常検知[line:%1]",
 
-    "%1 がありません。履歴の記録ファイルと車両は既定のままです",
+    "%1 がありません。設定はすべて既定のままです",
     "設定ファイルを読めません: %1",
 
     " → ",
@@ -125,7 +125,7 @@ const ReaderTexts kEnglish = {
     "The database cannot be read: %1",
     "Database line %1 has neither numbers nor names",
 
-    "No %1: the ledger and the vehicle are the defaults",
+    "No %1: every setting is its default",
     "The settings file cannot be read: %1",
 
     " -> ",

@@ -218,7 +218,7 @@ const ExitCase kExitCases[] = {
     {"SettingsMissing",
      {"--port", "{line}", "--config", "none.conf", "--timeout", "1", "--no-ledger"},
      5,
-     "No none.conf: the ledger and the vehicle are the defaults"},
+     "No none.conf: every setting is its default"},
     {"SilentLine", {"--port", "{line}", "--timeout", "1"}, 5, "No frame for 1 seconds"},
     // Waiting for a device that never comes is silence too.
     {"FollowedDeviceNeverComes",
