@@ -52,10 +52,13 @@ struct TcpRelay::Pair {
     std::optional<Clock::time_point> cutAt;
 };
 
-TcpRelay::TcpRelay(std::string server) : m_server(std::move(server)) {
+TcpRelay::TcpRelay(std::string server, int port) : m_server(std::move(server)) {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (bind(m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(m_listen, 64) == 0 &&

@@ -13,8 +13,8 @@ namespace fleet_testing {
 
 class TcpRelay {
 public:
-    // server: the path of the server's Unix socket.
-    explicit TcpRelay(std::string server);
+    // server: the path of the server's Unix socket; port 0: any free one.
+    explicit TcpRelay(std::string server, int port = 0);
     ~TcpRelay();
     TcpRelay(const TcpRelay&) = delete;
     TcpRelay& operator=(const TcpRelay&) = delete;
