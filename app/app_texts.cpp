@@ -17,6 +17,7 @@ const char* LedgerProblemText(LedgerProblem problem) {
     case LedgerProblem::NewerVersion:
         return "新しい版のプログラムで作成されたファイルです";
     case LedgerProblem::CannotOpen:
+    case LedgerProblem::Missing:
         return "ファイルを開けません";
     case LedgerProblem::None:
     case LedgerProblem::WriteFailed:
@@ -64,10 +65,29 @@ const char kExitQuestion[] = "終了します。よろしいですか？";
 
 const char kLedgerProgramMissing[] = "利用台帳を開けませんでした (tollvue-ledger が見つかりません)";
 
-CString LedgerFailureText(const char* file, LedgerProblem problem, const char* detail) {
+CString LedgerFailureText(const char* file, LedgerProblem problem, const char* detail, int notKept) {
     CString text;
-    text.Format("履歴の記録ファイルに保存できません\n%s\n%s%s\n受信した履歴は一覧に表示されます", file,
-                LedgerProblemText(problem), detail);
+    text.Format(
+        "履歴の記録ファイルに保存できません\n%s\n%s%s\n"
+        "受信した履歴は一覧に表示されます。記録できていない履歴 (いま %d 件) は、"
+        "保存できるようになりしだい記録します",
+        file, LedgerProblemText(problem), detail, notKept);
+    return text;
+}
+
+CString LedgerLostText(int notKept) {
+    CString text;
+    text.Format("%d 件の履歴を記録ファイルに保存できませんでした\n記録ファイルを直してからカードをもう一度読み取ると記録されます",
+                notKept);
+    return text;
+}
+
+CString LedgerUnreadableText(int count) {
+    CString text;
+    text.Format(
+        "日付・時刻または番号の読めない履歴を %d 件受信しました\n"
+        "一覧には表示されますが、合計には含めず、記録ファイルの別表に残します",
+        count);
     return text;
 }
 

@@ -2,7 +2,7 @@
 // item and the ledger's failures, in code page 932.
 #pragma once
 
-#include "ledger/ledger_sink.h"
+#include "ledger/ledger_problem.h"
 #include "platform/afx/afx.h"
 
 namespace app_text {
@@ -27,8 +27,12 @@ extern const char kExitQuestion[];
 
 extern const char kLedgerProgramMissing[];
 
-// The ledger's failure box: the file, the cause and the system's detail
-// (empty, or already in parentheses).
-CString LedgerFailureText(const char* file, LedgerProblem problem, const char* detail);
+// The ledger's failure box: the file, the cause, the system's detail
+// (empty, or already in parentheses) and the records not kept so far.
+CString LedgerFailureText(const char* file, LedgerProblem problem, const char* detail, int notKept);
+// At the end: records that never reached the ledger.
+CString LedgerLostText(int notKept);
+// Frames kept apart because their date, time or codes cannot be read.
+CString LedgerUnreadableText(int count);
 
 }  // namespace app_text

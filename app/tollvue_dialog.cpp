@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CTollvueDialog, CDialog)
     ON_BN_CLICKED(IDC_SAVE, OnSave)
     ON_BN_CLICKED(IDC_CONVERT, OnConvert)
     ON_MESSAGE(WM_HISTORY_RECORD, OnHistoryRecordMessage)
+    ON_MESSAGE(WM_LEDGER_NEWS, OnLedgerNewsMessage)
 END_MESSAGE_MAP()
 
 CTollvueDialog::CTollvueDialog(CWnd* pParent) : CDialog(IDD, pParent) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 // (wParam: the 30 bytes, or 0) from the monitor thread to the window
 // thread, sent synchronously.
 inline constexpr UINT WM_HISTORY_RECORD = WM_USER + 1;
+// Posted by the ledger's thread: its failure (wParam 0) or frames it kept
+// apart as unreadable (wParam 1, lParam their number) is told on the window thread.
+inline constexpr UINT WM_LEDGER_NEWS = WM_USER + 2;
 
 class CTollvueDialog : public CDialog {
 public:
@@ -72,6 +76,7 @@ protected:
     afx_msg void OnSave();
     afx_msg void OnConvert();
     afx_msg LRESULT OnHistoryRecordMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnLedgerNewsMessage(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -97,7 +102,10 @@ public:
     HANDLE stopEvent = nullptr;
     CWinThread* monitorThread = nullptr;
     HANDLE waitHandles[2] = {nullptr, nullptr};  // stop event, comm-wait event
-    std::unique_ptr<LedgerSink> ledger;
+    std::unique_ptr<LedgerKeeper> ledger;
     std::string ledgerDevice;  // the port's device, as the ledger names it
+    std::mutex ledgerNewsLock;  // the ledger's thread writes the failure, the window thread reads it
+    LedgerFailure ledgerFailure;
+    int ledgerNotKept = 0;
     const BYTE* historyFrame = nullptr;  // the frame of the record being added
 };

@@ -30,13 +30,12 @@ void CTollvueDialog::AddHistoryRecord(const HistoryRecord& record) {
         }
         ++historyCount;
 
-        if (LedgerSink* sink = CurrentLedgerSink()) {
-            sink->Keep(LedgerRecordFromTable(
-                stored.date.GetString(), stored.time.GetString(), stored.entryRouteNumber.GetString(),
-                stored.entryRouteName.GetString(), stored.entryGateNumber.GetString(),
-                stored.entryGateName.GetString(), stored.exitRouteNumber.GetString(),
-                stored.exitRouteName.GetString(), stored.exitGateNumber.GetString(),
-                stored.exitGateName.GetString(), stored.fee.GetString(), historyFrame, ledgerDevice));
+        LedgerSink* sink = CurrentLedgerSink();
+        if (sink != nullptr && historyFrame != nullptr) {
+            sink->KeepFrame(historyFrame,
+                            {stored.entryRouteName.GetString(), stored.entryGateName.GetString(),
+                             stored.exitRouteName.GetString(), stored.exitGateName.GetString()},
+                            ledgerDevice);
         }
     }
 

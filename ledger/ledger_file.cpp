@@ -63,10 +63,10 @@ bool LedgerFile::Fail(LedgerProblem problem, const std::string& detail) {
 bool LedgerFile::FailWithDatabase(int resultCode) {
     LedgerProblem problem = ProblemOfSqlite(resultCode);
     std::string detail = m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(resultCode);
-    // A full disk often comes back as a failed write.
+    // A full disk (or a file size limit) often comes back as a failed write.
     if (m_db && (resultCode & 0xff) == SQLITE_IOERR) {
         const int error = sqlite3_system_errno(m_db.get());
-        if (error == ENOSPC || error == EDQUOT) {
+        if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
             problem = LedgerProblem::DiskFull;
             detail = sqlite3_errstr(SQLITE_FULL);
         }

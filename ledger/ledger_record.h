@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ledger/ledger_sink.h"
+
 // A road and a toll gate as the card codes them: three decimal digits each.
 struct PlaceCode {
     int route = 0;
@@ -64,12 +66,6 @@ RecordFault CheckDate(int year, int month, int day);
 RecordFault CheckTime(int hour, int minute, int second);
 // A BCD code as its decimal value; nullopt when a digit is 10 to 15.
 std::optional<int> DecimalCode(unsigned bcd);
-
-// The names a front end found for a frame, in code page 932; "NONE" (the
-// window's text for an unknown place) and "" are no name.
-struct FoundNames {
-    std::string entryRoute, entryGate, exitRoute, exitGate;
-};
 
 // A history frame (30 bytes) made into a record; false with unreadable
 // filled when its date, time or codes are impossible.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ledger/ledger_file.h"
+#include "ledger/ledger_settings.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ void PutBack(std::deque<T>& queue, std::vector<T>& items) {
 
 }  // namespace
 
-LedgerWriter::LedgerWriter(std::string path, std::string vehicle, LedgerFailureHandler onFailure)
-    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_onFailure(std::move(onFailure)) {
+LedgerWriter::LedgerWriter(std::string path, std::string vehicle, LedgerEvents events)
+    : m_path(std::move(path)), m_vehicle(std::move(vehicle)), m_events(std::move(events)) {
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -117,7 +118,7 @@ void LedgerWriter::Run() {
     if (!file.Open(m_path)) {
         failed = true;
         told = true;
-        if (m_onFailure) m_onFailure(file.Failure(), 0);
+        if (m_events.failed) m_events.failed(file.Failure(), 0);
     }
     auto retryAt = Clock::now();
     auto retryPause = std::chrono::duration_cast<Clock::duration>(kFirstRetry);
@@ -184,17 +185,22 @@ void LedgerWriter::Run() {
         m_done.notify_all();
         const auto onWritten = newRecords > 0 ? m_onWritten : nullptr;
         const int notKept = static_cast<int>(m_queue.size() + m_unreadable.size());
-        if ((failed && !told) || onWritten) {
-            const bool tell = failed && !told;
-            told = told || failed;
-            lock.unlock();
-            if (tell && m_onFailure) m_onFailure(failure, notKept);
-            if (onWritten) onWritten();
-            lock.lock();
-        }
+        const int keptApart = unreadableWritten ? static_cast<int>(unreadable.size()) : 0;
+        const bool tell = failed && !told;
+        told = told || failed;
+        lock.unlock();
+        if (tell && m_events.failed) m_events.failed(failure, notKept);
+        if (keptApart > 0 && m_events.keptUnreadable) m_events.keptUnreadable(keptApart);
+        if (onWritten) onWritten();
+        lock.lock();
         if (last && failed) break;  // the one last try at the end has failed
     }
     m_ended = true;
     m_flushDone = m_flushWanted;
     m_done.notify_all();
+}
+
+std::unique_ptr<LedgerKeeper> StartUserLedger(LedgerEvents events) {
+    const LedgerSettings settings = ReadLedgerSettings();
+    return std::make_unique<LedgerWriter>(settings.path, settings.vehicle, std::move(events));
 }

@@ -15,23 +15,14 @@
 #include <thread>
 
 #include "ledger/ledger_problem.h"
+#include "ledger/ledger_record.h"
 #include "ledger/ledger_sink.h"
 
-struct LedgerCounts {
-    int kept = 0;        // new to the ledger
-    int known = 0;       // the ledger held them already
-    int unreadable = 0;  // kept apart: impossible date, time or code
-    int notKept = 0;     // not in the ledger (yet; after Finish, for good)
-};
-
-// Called on the writer's thread at the first failure of a run, with the
-// number of records then not kept, so the front end tells the user once.
-using LedgerFailureHandler = std::function<void(const LedgerFailure& failure, int notKept)>;
-
-class LedgerWriter : public LedgerSink {
+class LedgerWriter : public LedgerKeeper {
 public:
-    // vehicle is stamped on every record; empty for a private car.
-    LedgerWriter(std::string path, std::string vehicle, LedgerFailureHandler onFailure);
+    // vehicle is stamped on every record; empty for a private car. The
+    // events are called on the writer's thread.
+    LedgerWriter(std::string path, std::string vehicle, LedgerEvents events = {});
     // Finish().
     ~LedgerWriter() override;
     LedgerWriter(const LedgerWriter&) = delete;
@@ -44,8 +35,8 @@ public:
     // when nothing is left out of the file.
     bool Flush();
     // One last try of what is held, then the thread ends.
-    LedgerCounts Finish();
-    LedgerCounts Counts() const;
+    LedgerCounts Finish() override;
+    LedgerCounts Counts() const override;
     const std::string& Path() const { return m_path; }
     // Called on the writer's thread after each write that added records.
     void SetOnWritten(std::function<void()> onWritten);
@@ -56,7 +47,7 @@ private:
 
     const std::string m_path;
     const std::string m_vehicle;
-    const LedgerFailureHandler m_onFailure;
+    const LedgerEvents m_events;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;

@@ -21,6 +21,7 @@
 #include "history/record_table.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/ledger_writer.h"
+#include "ledger/ledger_problem.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
 #include "reader/progress.h"
@@ -71,10 +72,9 @@ public:
           m_table(table),
           m_output(
               table, progress, texts, options.jsonl,
-              [this, ledger] {
+              [this] {
                   if (!m_options.follow) return;
                   WriteCsv();
-                  if (ledger != nullptr) ledger->RequestSync();
               },
               ledger, SerialLine::DevicePath(options.device)),
           m_session(m_line, m_signals.StopFd(), m_output) {}
@@ -225,26 +225,34 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<LedgerWriter> ledger;
     if (!options.noLedger) {
         const LedgerSettings settings = ReadLedgerSettings();
-        const QString path = options.ledger.empty() ? settings.path : QString::fromStdString(options.ledger);
-        ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, [&texts](const LedgerFailure& failure) {
+        const std::string path = options.ledger.empty() ? settings.path : options.ledger;
+        LedgerEvents events;
+        // Lines of their own, from the writer's thread: stdio keeps each whole.
+        events.failed = [&texts](const LedgerFailure& failure, int) {
             const auto cause = static_cast<std::size_t>(failure.problem);
             QString because = Tr(texts.ledgerCauses[cause < std::size(texts.ledgerCauses) ? cause : 0]);
             if (!failure.detail.empty()) because += ": " + QString::fromStdString(failure.detail);
-            // One line of its own, from the writer's thread: stdio keeps it whole.
             std::fprintf(stderr, "tollvue-read: %s\n",
                          Tr(texts.ledgerFailed).arg(QString::fromStdString(failure.file), because).toUtf8().constData());
-        });
-        // Following, each history end also sends the ledger to the fleet
-        // server, from the writer's thread: the line is never kept waiting.
-        if (options.follow && !settings.service.isEmpty()) {
-            ledger->SetFleetServer(settings.service, [&texts](const SyncResult& result, int retrySeconds) {
-                const QString line = retrySeconds == 0
-                                         ? Tr(texts.syncDone).arg(result.sent)
-                                         : Tr(texts.syncFailed).arg(result.error).arg(retrySeconds);
-                std::fprintf(stderr, "tollvue-read: %s\n", line.toUtf8().constData());
-            });
+        };
+        events.keptUnreadable = [&texts](int count) {
+            std::fprintf(stderr, "tollvue-read: %s\n", Tr(texts.ledgerUnreadable).arg(count).toUtf8().constData());
+        };
+        ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, std::move(events));
+    }
+    int code = exit_code::kDone;
+    {
+        Reader reader(options, texts, progress, table, ledger.get());
+        code = reader.Run();
+    }
+    if (ledger) {
+        // Every record of the run has had its last try; one that is not in
+        // the ledger is never silent.
+        const LedgerCounts counts = ledger->Finish();
+        if (counts.notKept > 0) {
+            progress.Message(Text(Tr(texts.ledgerNotKept).arg(counts.notKept)));
+            if (code == exit_code::kDone) code = exit_code::kLedger;
         }
     }
-    Reader reader(options, texts, progress, table, ledger.get());
-    return reader.Run();
+    return code;
 }

@@ -32,10 +32,8 @@ void ReaderOutput::OnHistoryFrame(const unsigned char* frame) {
         ++m_new;
         if (m_ledger != nullptr) {
             const StoredRecord r = m_table.Record(m_table.Count() - 1);
-            m_ledger->Keep(LedgerRecordFromTable(r.date, r.time, r.entryRouteNumber, r.entryRouteName,
-                                                 r.entryGateNumber, r.entryGateName, r.exitRouteNumber,
-                                                 r.exitRouteName, r.exitGateNumber, r.exitGateName, r.fee, frame,
-                                                 m_device));
+            m_ledger->KeepFrame(frame, {r.entryRouteName, r.entryGateName, r.exitRouteName, r.exitGateName},
+                                m_device);
         }
         if (m_jsonl) {
             const std::string line = RecordJsonLine(m_table.Record(m_table.Count() - 1));

@@ -20,6 +20,7 @@ const ReaderTexts kJapanese = {
     "\n"
     "終了コード: 0 履歴終了まで読み取った、2 コマンドラインの誤り、3 ポートを開けない・切断された、\n"
     "4 --database のファイルを読めない、5 --timeout の間フレームが来なかった、6 CSV を書けない、\n"
+    "7 台帳に記録できなかった履歴がある (CSV と JSON は書きます)、\n"
     "130/143 SIGINT/SIGTERM で中断 (それまでの履歴は書き出します)。",
     "シリアルポート: 番号 N (COMN) またはデバイスのパス。既定は ./Tollvue.ini の番号、なければ 1。",
     "N|デバイス",
@@ -61,7 +62,9 @@ const ReaderTexts kJapanese = {
     "履歴の記録ファイルに保存できません: %1 (%2)。読み取りは続けます",
     {"", "開けません", "書き込みが禁止されています", "空き容量が不足しています", "他のプログラムが使用中です",
      "ファイルが壊れています", "履歴の記録ファイルではありません", "新しい版のプログラムで作成されたファイルです",
-     "書き込みに失敗しました"},
+     "書き込みに失敗しました", "ありません"},
+    "この読み取りの履歴のうち %1 件は台帳に記録できていません",
+    "日付・時刻または番号の読めない履歴 %1 件を台帳の別表に残しました",
     "フリートのサーバーに %1 件を送りました",
     "フリートのサーバーに送れません: %1。%2 秒後にもう一度送ります",
 };
@@ -76,6 +79,7 @@ const ReaderTexts kEnglish = {
     "\n"
     "Exit codes: 0 read up to the history end, 2 wrong command line, 3 the port cannot be opened or went "
     "away,\n4 the --database file cannot be read, 5 no frame within --timeout, 6 the CSV cannot be written,\n"
+    "7 a record of this run is not in the ledger (the CSV and JSON are written),\n"
     "130/143 interrupted by SIGINT/SIGTERM (what was read is written out first).",
     "Serial port: a number N (COMN) or a device path. Default: the number in ./Tollvue.ini, else 1.",
     "N|device",
@@ -117,7 +121,10 @@ const ReaderTexts kEnglish = {
     "Keep no record in the ledger.",
     "The ledger cannot be written: %1 (%2); reading goes on",
     {"", "it cannot be opened", "it is read-only", "the disk is full", "another program holds it",
-     "it is corrupt", "it is not a ledger", "it was written by a newer version", "writing failed"},
+     "it is corrupt", "it is not a ledger", "it was written by a newer version", "writing failed",
+     "there is none"},
+    "%1 records of this run are not in the ledger",
+    "%1 records with an impossible date, time or code were kept apart in the ledger",
     "Sent %1 records to the fleet server",
     "The fleet server cannot be reached: %1; trying again in %2 seconds",
 };

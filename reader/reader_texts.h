@@ -47,7 +47,9 @@ struct ReaderTexts {
     const char* ledgerOption;
     const char* noLedgerOption;
     const char* ledgerFailed;  // %1 the file, %2 the cause
-    const char* ledgerCauses[9];  // by LedgerProblem
+    const char* ledgerCauses[10];  // by LedgerProblem
+    const char* ledgerNotKept;     // %1 records of the run not in the ledger
+    const char* ledgerUnreadable;  // %1 frames kept apart
     const char* syncDone;    // %1 records sent
     const char* syncFailed;  // %1 the cause, %2 seconds to the next try
 };

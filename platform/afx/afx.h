@@ -457,6 +457,9 @@ public:
     void SetWindowText(LPCSTR text);
     void SetDlgItemText(int id, LPCSTR text);
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queues the message for the window thread and returns at once; FALSE
+    // when there is no window.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     CWnd* GetDlgItem(int id) const;
     BOOL EnableWindow(BOOL enable = TRUE);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -133,6 +134,20 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (m_hWnd == nullptr) return 0;
     return AfxWindow::Send(this, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* widget = afx::WidgetOf(this);
+    if (widget == nullptr) return FALSE;
+    // Delivered only while the window is still there.
+    const QPointer<QWidget> alive(widget);
+    QMetaObject::invokeMethod(
+        widget,
+        [this, alive, message, wParam, lParam] {
+            if (alive) SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {

@@ -1,14 +1,11 @@
 #include "tests/ledger/ledger_testing.h"
 
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QString>
-#include <QVariant>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace ledger_testing {
 
@@ -16,32 +13,26 @@ namespace {
 
 template <typename Use>
 void WithFile(const std::string& path, Use use) {
-    static std::atomic<int> serial{0};
-    const QString name = QString("ledger-testing-%1").arg(++serial);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
-        db.setDatabaseName(QString::fromStdString(path));
-        if (db.open()) use(db);
-        db.close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 5000);
+        use(db);
     }
-    QSqlDatabase::removeDatabase(name);
+    sqlite3_close(db);
 }
 
 }  // namespace
 
 LedgerRecord Trip(const std::string& date, const std::string& time) {
     LedgerRecord r;
-    r.date = date;
-    r.time = time;
-    r.entryRoute = "110";
-    r.entryGate = "211";
-    r.exitRoute = "120";
-    r.exitGate = "305";
+    r.date = *ParseIsoDate(date);
+    r.time = *ParseIsoTime(time);
+    r.entry = {110, 211};
+    r.exit = {120, 305};
     r.fee = 1350;
-    r.entryRouteName = "東浜自動車道";
-    r.entryGateName = "港北料金所";
-    r.frame.assign(27, 0x5a);
-    r.readAt = "2026-12-16T06:00:00Z";
+    r.entryName = {"東浜自動車道", "港北料金所"};
+    r.frame.assign(kRecordBytes, 0x5a);
+    r.readAt = *ParseIsoInstant("2026-12-16T06:00:00Z");
     r.device = "/dev/ttyUSB0";
     return r;
 }
@@ -61,30 +52,38 @@ std::vector<LedgerRecord> Trips(int first, int count) {
 }
 
 void Sql(const std::string& path, std::initializer_list<const char*> statements) {
-    WithFile(path, [&](QSqlDatabase& db) {
-        for (const char* statement : statements) QSqlQuery(db).exec(statement);
+    WithFile(path, [&](sqlite3* db) {
+        for (const char* statement : statements) sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
     });
 }
 
 std::string Value(const std::string& path, const std::string& query) {
     std::string value;
-    WithFile(path, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        if (q.exec(QString::fromStdString(query)) && q.next()) value = q.value(0).toString().toStdString();
+    WithFile(path, [&](sqlite3* db) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, query.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (text != nullptr) value = text;
+        }
+        sqlite3_finalize(statement);
     });
     return value;
 }
 
 std::string Pragma(const std::string& path, const std::string& name) { return Value(path, "PRAGMA " + name); }
 
-int Count(const std::string& path) { return std::stoi("0" + Value(path, "SELECT count(*) FROM records")); }
+int Count(const std::string& path, const std::string& table) {
+    return std::stoi("0" + Value(path, "SELECT count(*) FROM " + table));
+}
 
 std::string Bytes(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "";
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return "";
-    return file.readAll().toStdString();
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace ledger_testing

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ledger/ledger_file.h"
+#include "ledger/ledger_schema.h"
 #include "tests/ledger/ledger_testing.h"
 #include "tests/support/afx_testing.h"
 #include "tests/support/child_process.h"
@@ -137,7 +138,8 @@ TEST(LedgerWindow, LedgerThatFailsIsToldOnce) {
     ASSERT_TRUE(session.ok());
     session.PointPort(1, line.slavePath());
     const std::string ledger = session / "newer.sqlite3";
-    ledger_testing::Sql(ledger, {"CREATE TABLE records(x)", "PRAGMA user_version = 7"});
+    const std::string mark = "PRAGMA application_id = " + std::to_string(ledger_schema::kApplicationId);
+    ledger_testing::Sql(ledger, {"CREATE TABLE records(x)", mark.c_str(), "PRAGMA user_version = 7"});
     const std::string before = ledger_testing::Bytes(ledger);
     std::filesystem::create_directories(session / "config/tollvue");
     std::ofstream(session / "config/tollvue/tollvue.conf") << "[ledger]\npath=" << ledger << "\n";
@@ -157,6 +159,40 @@ TEST(LedgerWindow, LedgerThatFailsIsToldOnce) {
     }
     EXPECT_EQ(told, 1);
     EXPECT_EQ(ledger_testing::Bytes(ledger), before);
+}
+
+int Told(const std::vector<SeenBox>& boxes, const char* utf8) {
+    int told = 0;
+    for (const SeenBox& box : boxes) {
+        if (box.text.find(test_support::Cp932(utf8)) != std::string::npos) ++told;
+    }
+    return told;
+}
+
+// A damaged card's record (month 13) is listed as ever; the ledger keeps
+// its frame apart, out of every total, and one box says so.
+TEST(LedgerWindow, DamagedRecordIsListedAndKeptApart) {
+    afxtest::StartApplication();
+    simunit::Card card = SampleCard();
+    simunit::CardRecord damaged = card.records.front();
+    damaged.month = 13;
+    card.records.push_back(damaged);
+    test_support::PseudoTerminal line;
+    ASSERT_TRUE(line.ok()) << line.error();
+    WindowSession session(SampleDatabase());
+    ASSERT_TRUE(session.ok());
+    session.PointPort(1, line.slavePath());
+    const std::string ledger = session / "data/tollvue/ledger.sqlite3";
+    session.Run([&](CTollvueDialog& dialog) {
+        PlayToWindow(line, card);
+        EXPECT_EQ(ListRows(dialog).size(), card.records.size());
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return ledger_testing::Count(ledger, "unreadable") == 1; }, 3000));
+        // Told from the window thread once the ledger has kept it.
+        EXPECT_TRUE(afxtest::PumpUntil([&] { return Told(session.boxes, "読めない履歴を 1 件") > 0; }, 3000));
+    });
+    EXPECT_EQ(Told(session.boxes, "読めない履歴を 1 件"), 1);
+    EXPECT_EQ(ledger_testing::Count(ledger), static_cast<int>(card.records.size()) - 1);
+    EXPECT_EQ(ledger_testing::Value(ledger, "SELECT reason FROM unreadable"), "date");
 }
 
 }  // namespace

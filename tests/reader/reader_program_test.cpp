@@ -22,6 +22,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
 #include "tools/simunit/card.h"
 #include "tools/simunit/report_text.h"
@@ -298,7 +299,8 @@ TEST_F(ReaderTest, FollowServesADeviceThatComesBack) {
 }
 
 // The ledger: two reads of overlapping parts of the card keep their union
-// once, each record with its frame bytes and the device it came from.
+// once, each record with its frame bytes and the device it came from, also
+// when the vehicle was named between the two.
 TEST_F(ReaderTest, LedgerKeepsTheUnionOfTwoReadsOnce) {
     const simunit::Card card = SampleCard();
     ASSERT_GE(card.records.size(), 6u);
@@ -306,15 +308,21 @@ TEST_F(ReaderTest, LedgerKeepsTheUnionOfTwoReadsOnce) {
     first.records.resize(card.records.size() - 2);
     simunit::Card second = card;
     second.records.erase(second.records.begin(), second.records.begin() + 3);
+    ASSERT_EQ(mkdir((folder / "config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder / "config/tollvue").c_str(), 0700), 0);
     for (const simunit::Card* part : {&first, &second}) {
+        if (part == &second) std::ofstream(folder / "config/tollvue/tollvue.conf") << "[ledger]\nvehicle=品川300あ1234\n";
         Unit unit(line.master(), CardScript(*part));
-        Reader reader(folder, {"--port", line.slavePath(), "--ledger", "ledger.sqlite3", "--quiet"});
+        Reader reader(folder, {"--port", line.slavePath(), "--ledger", "ledger.sqlite3", "--quiet"},
+                      {"XDG_CONFIG_HOME=" + folder / "config"});
         EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
         EXPECT_TRUE(unit.Finish().Clean());
         EXPECT_EQ(reader.Errors(), "");
     }
     const std::string ledger = folder / "ledger.sqlite3";
     EXPECT_EQ(ledger_testing::Count(ledger), static_cast<int>(card.records.size()));
+    // Each trip under the vehicle it was first read under.
+    EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(*) FROM records WHERE vehicle = '品川300あ1234'"), "2");
     EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(DISTINCT date || time) FROM records"),
               std::to_string(card.records.size()));
     EXPECT_EQ(ledger_testing::Value(ledger, "SELECT count(*) FROM records WHERE length(frame) = 27 AND device = '" +
@@ -342,27 +350,35 @@ TEST_F(ReaderTest, LedgerKeepsWhatCameBeforeAKill) {
 }
 
 // A ledger that cannot be written is told in one line; every frame is still
-// answered, every record still reported, and the file is left as it was.
+// answered, every record still reported, the file is left as it was, and
+// the reader ends with 7, saying how many records are not in the ledger.
 TEST_F(ReaderTest, LedgerThatCannotBeWrittenIsToldOnce) {
     struct Case {
         const char* name;
         bool readOnly;
-        const char* fileSizeLimit;  // ulimit -f, in 512-byte blocks; null: none
+        bool fullDisk;
+        const char* cause;
     };
     // Root writes any file whatever its mode, so a read-only file is
-    // tried as an ordinary user there. A full disk is a file size limit:
-    // the writes fail just as they do on a disk without room.
-    const Case cases[] = {{"read-only file", true, nullptr}, {"full disk", false, "8"}};
+    // tried as an ordinary user there. A full disk is a small file system
+    // of its own as root (CI), else a file size limit, whose writes fail
+    // as they do on a disk without room.
+    const Case cases[] = {{"read-only file", true, false, "it is read-only"},
+                          {"full disk", false, true, "the disk is full"}};
     const simunit::Card card = SampleCard();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir place;
-        const std::string ledger = place / "ledger.sqlite3";
+        std::optional<test_support::SmallDisk> disk;
+        if (c.fullDisk && geteuid() == 0) disk.emplace(place / "small", 256 * 1024);
+        const std::string ledger = (disk ? place / "small" : place.path()) + "/ledger.sqlite3";
         {
-            LedgerFile file("before");
-            ASSERT_TRUE(file.Open(QString::fromStdString(ledger)));
-            ASSERT_TRUE(file.Add({ledger_testing::Trip("2003-01-29", "14:25:36")}, ""));
+            LedgerFile file;
+            ASSERT_TRUE(file.Open(ledger)) << file.Failure().detail;
+            const LedgerRecord trip = ledger_testing::Trip("2003-01-29", "14:25:36");
+            ASSERT_TRUE(file.Add({&trip, 1}));
         }
+        if (disk) disk->Fill();
         const std::string before = ledger_testing::Bytes(ledger);
         const bool asNobody = c.readOnly && geteuid() == 0;
         if (c.readOnly) {
@@ -375,10 +391,10 @@ TEST_F(ReaderTest, LedgerThatCannotBeWrittenIsToldOnce) {
         }
         std::vector<std::string> arguments = {"--port", line.slavePath(), "--ledger", ledger, "--jsonl"};
         std::string program = TOLLVUE_READ;
-        if (c.fileSizeLimit != nullptr) {
+        if (c.fullDisk && !disk) {
             // Ignored, the limit's signal stays ignored in the program it starts.
-            arguments.insert(arguments.begin(), {"-c", std::string("trap '' XFSZ; ulimit -f ") + c.fileSizeLimit +
-                                                           "; exec \"$0\" \"$@\"", TOLLVUE_READ});
+            arguments.insert(arguments.begin(),
+                             {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\"", TOLLVUE_READ});
             program = "/bin/sh";
         }
         Unit unit(line.master(), CardScript(card));
@@ -386,15 +402,19 @@ TEST_F(ReaderTest, LedgerThatCannotBeWrittenIsToldOnce) {
                            folder / "out.txt", folder / "err.txt"};
         launch.asNobody = asNobody;
         ChildProcess reader(launch);
-        EXPECT_EQ(reader.Wait(kEndAllowed), 0) << ReadFile(folder / "err.txt");
+        EXPECT_EQ(reader.Wait(kEndAllowed), 7) << ReadFile(folder / "err.txt");
         const simunit::RoundReport& report = unit.Finish();
         EXPECT_TRUE(report.Clean()) << simunit::ReportText(report);
         EXPECT_EQ(Lines(ReadFile(folder / "out.txt")).size(), card.records.size());
         const std::string errors = ReadFile(folder / "err.txt");
-        const std::size_t told = errors.find("The ledger cannot be written: " + ledger);
+        const std::size_t told = errors.find("The ledger cannot be written: " + ledger + " (" + c.cause);
         EXPECT_NE(told, std::string::npos) << errors;
         EXPECT_EQ(errors.find("The ledger cannot be written", told + 1), std::string::npos) << errors;
+        EXPECT_NE(errors.find(std::to_string(card.records.size()) + " records of this run are not in the ledger"),
+                  std::string::npos)
+            << errors;
         chmod(ledger.c_str(), 0644);
+        if (disk) disk->Free();  // so that the test's own look into the file can open it
         EXPECT_EQ(ledger_testing::Bytes(ledger), before);
         EXPECT_EQ(ledger_testing::Pragma(ledger, "integrity_check"), "ok");
         EXPECT_EQ(ledger_testing::Count(ledger), 1);
