@@ -19,9 +19,11 @@
 #include "database/route_gate_names.h"
 #include "history/file_replace.h"
 #include "history/record_table.h"
+#include "ledger/fleet_texts.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/ledger_writer.h"
 #include "ledger/ledger_problem.h"
+#include "ledger/sync_thread.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
 #include "reader/progress.h"
@@ -65,16 +67,18 @@ int LoadDatabase(const ReaderOptions& options, const ReaderTexts& texts, Progres
 class Reader {
 public:
     Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table,
-           LedgerWriter* ledger)
+           LedgerWriter* ledger, SyncThread* sync)
         : m_options(options),
           m_texts(texts),
           m_progress(progress),
           m_table(table),
           m_output(
               table, progress, texts, options.jsonl,
-              [this] {
+              [this, sync] {
                   if (!m_options.follow) return;
                   WriteCsv();
+                  // Never waits: the sync runs on its own thread.
+                  if (sync != nullptr) sync->Request();
               },
               ledger, SerialLine::DevicePath(options.device)),
           m_session(m_line, m_signals.StopFd(), m_output) {}
@@ -223,6 +227,8 @@ int main(int argc, char* argv[]) {
     // Declared before the reader, so that every queued record is written
     // when the reader has ended, however it ended.
     std::unique_ptr<LedgerWriter> ledger;
+    // Ended before the ledger's last write, and within 2 s whatever the server does.
+    std::unique_ptr<SyncThread> sync;
     if (!options.noLedger) {
         const LedgerSettings settings = ReadLedgerSettings();
         const std::string path = options.ledger.empty() ? settings.path : options.ledger;
@@ -239,12 +245,27 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "tollvue-read: %s\n", Tr(texts.ledgerUnreadable).arg(count).toUtf8().constData());
         };
         ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, std::move(events));
+        if (options.follow && !settings.service.empty()) {
+            const bool japanese = IsJapanese(texts);
+            const bool quiet = options.quiet;
+            LedgerWriter* writer = ledger.get();
+            sync = std::make_unique<SyncThread>(path, settings.service, [writer] { writer->Flush(); },
+                                                [japanese, quiet](const SyncReport& report) {
+                // Lines of their own, from the sync's thread, as the writer's.
+                const std::vector<std::string> problems = SyncProblemLines(report, japanese);
+                if (!quiet || !problems.empty()) {
+                    std::fprintf(stderr, "tollvue-read: sync: %s\n", SyncCountsText(report, japanese).c_str());
+                }
+                for (const std::string& line : problems) std::fprintf(stderr, "tollvue-read: sync: %s\n", line.c_str());
+            });
+        }
     }
     int code = exit_code::kDone;
     {
-        Reader reader(options, texts, progress, table, ledger.get());
+        Reader reader(options, texts, progress, table, ledger.get(), sync.get());
         code = reader.Run();
     }
+    sync.reset();
     if (ledger) {
         // Every record of the run has had its last try; one that is not in
         // the ledger is never silent.

@@ -98,7 +98,7 @@ TEST_F(FleetNetwork, ASilentServerEndsASyncInTime) {
 // server committed.
 TEST_F(FleetNetwork, AHeldCommitKeepsNeitherTheLedgerNorAStopWaiting) {
     const std::string ledger = folder / "ledger.sqlite3";
-    LedgerWriter writer(ledger, vehicle, nullptr);
+    LedgerWriter writer(ledger, vehicle);
     for (const LedgerRecord& trip : Trips(0, 500, vehicle)) writer.Keep(trip);
     ASSERT_TRUE(writer.Flush());
 
