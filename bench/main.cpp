@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "bench/figures.h"
-#include "bench/ledger_measures.h"
 #include "bench/report.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,8 +84,6 @@ int main(int argc, char** argv) {
         if (plan.nice != 0) setpriority(PRIO_PROCESS, 0, plan.nice);
         test_support::TempDir folder;
         figures.micro = bench::RunMicroParts(folder.path());
-        Progress("ledger: window, filter, summary, export");
-        for (bench::MicroResult& ledger : bench::RunLedgerParts(folder.path())) figures.micro.push_back(ledger);
     }
 
     context.seconds = std::chrono::duration<double>(bench::Clock::now() - started).count();

@@ -1,5 +1,6 @@
 // tollvue-ledger export: the selected records as a Tollvue CSV, a usage
 // statement CSV or a PDF report.
+#include <QFile>
 #include <QGuiApplication>
 
 #include <cstring>
@@ -59,17 +60,23 @@ int RunExport(int argc, char** argv) {
     SelectedRecords selected = SelectRecords(parser, options);
     if (selected.exitCode != 0) return selected.exitCode;
 
-    QString error;
-    bool written = false;
+    std::string bytes;
+    std::string error;
+    const RecordStream records = selected.Stream();
+    bool made = false;
     if (kind == QStringLiteral("pdf")) {
-        written = WriteReportPdf(path, selected.shown, selected.heading, &error);
+        made = ReportPdfBytes(records, selected.heading, bytes, error);
+    } else if (kind == QStringLiteral("tollvue")) {
+        made = TollvueCsvBytes(records, bytes, error);
     } else {
-        const std::string bytes =
-            kind == QStringLiteral("tollvue") ? TollvueCsvBytes(selected.shown) : StatementCsvBytes(selected.shown);
-        written = WriteWholeFile(path, QByteArray::fromStdString(bytes), &error);
+        made = StatementCsvBytes(records, bytes, error);
     }
-    if (!written) {
-        PrintError(Say("%1 を書けません: %2", "cannot write %1: %2").arg(path, error));
+    if (!made) {
+        PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(error)));
+        return ledger_exit::kLedger;
+    }
+    if (!WriteExportFile(QFile::encodeName(path).toStdString(), bytes, UserIsJapanese(), error)) {
+        PrintError(Say("%1 を書けません: %2", "cannot write %1: %2").arg(path, QString::fromStdString(error)));
         return ledger_exit::kOutput;
     }
     return ledger_exit::kDone;

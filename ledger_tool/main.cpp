@@ -23,8 +23,6 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"import", RunImportCommand, nullptr, "add the records of saved lists (the window's CSV files) to the ledger",
      "保存した一覧 (ウィンドウの CSV ファイル) の記録を台帳に加える"},
-    {"sync", RunSyncCommand, nullptr, "send every record not sent yet to the fleet server of tollvue.conf",
-     "まだ送っていない記録を tollvue.conf の共有サーバーに送る"},
     {"summary", nullptr, RunSummary, "print the count and total by month or road",
      "月別または路線別の件数と合計を表示する"},
     {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV or a PDF",

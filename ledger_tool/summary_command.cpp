@@ -6,6 +6,7 @@
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_summary.h"
+#include "ledger_ui/ledger_table_model.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ struct Line {
     qint64 fee;
 };
 
-void PrintTable(const QString& title, const std::vector<LedgerTotal>& totals, bool roads, const LedgerTotal& total) {
+void PrintTable(const QString& title, const std::vector<ShownTotal>& totals, bool roads, const LedgerTotal& total) {
     std::vector<Line> lines;
-    for (const LedgerTotal& t : totals) {
+    for (const ShownTotal& t : totals) {
         lines.push_back({roads ? QStringLiteral("%1 %2").arg(t.key, t.name) : t.key, t.count, t.fee});
     }
     const QString countTitle = Say("件数", "count");
@@ -86,13 +87,25 @@ int RunSummary(int argc, char** argv) {
     }
     SelectedRecords selected = SelectRecords(parser, options);
     if (selected.exitCode != 0) return selected.exitCode;
-    const LedgerTotal total = GrandTotal(selected.shown);
-    if (kind == QStringLiteral("month")) {
-        PrintTable(Say("月", "month"), TotalsByMonth(selected.shown), false, total);
+    LedgerQueries& queries = *selected.source.queries;
+    LedgerTotal total;
+    std::vector<ShownTotal> first;
+    std::vector<ShownTotal> second;
+    const bool months = kind == QStringLiteral("month");
+    const bool read = queries.Total(selected.selection, total) &&
+                      NamedTotals(queries, selected.selection, months ? TotalsBy::Month : TotalsBy::EntryRoad,
+                                  *selected.names, first) &&
+                      (months || NamedTotals(queries, selected.selection, TotalsBy::ExitRoad, *selected.names, second));
+    if (!read) {
+        PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(queries.Error())));
+        return ledger_exit::kLedger;
+    }
+    if (months) {
+        PrintTable(Say("月", "month"), first, false, total);
     } else {
-        PrintTable(Say("入口路線", "entry road"), TotalsByEntryRoad(selected.shown), true, total);
+        PrintTable(Say("入口路線", "entry road"), first, true, total);
         std::fputs("\n", stdout);
-        PrintTable(Say("出口路線", "exit road"), TotalsByExitRoad(selected.shown), true, total);
+        PrintTable(Say("出口路線", "exit road"), second, true, total);
     }
     return std::fflush(stdout) == 0 ? ledger_exit::kDone : ledger_exit::kOutput;
 }

@@ -1,6 +1,7 @@
 #include "ledger_tool/tool_common.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,7 +11,6 @@
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger_tool/ledger_commands.h"
-#include "ledger_tool/ledger_problem_text.h"
 #include "ledger_ui/ledger_exports.h"
 
 bool UserIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }
@@ -32,7 +32,7 @@ void PrintError(const QString& text) {
     std::fprintf(stderr, "tollvue-ledger: %s\n", text.toUtf8().constData());
 }
 
-QString LedgerPathFromSettings() { return ReadLedgerSettings().path; }
+QString LedgerPathFromSettings() { return QFile::decodeName(ReadLedgerSettings().path.c_str()); }
 
 LedgerWriteLine::LedgerWriteLine(const char* description)
     : ledger("ledger", "The ledger (default: [ledger] path in tollvue.conf).", "file") {
@@ -58,9 +58,14 @@ QString LedgerWriteLine::LedgerPath(const QString& settingsPath) const {
 }
 
 bool OpenWrittenLedger(LedgerFile& ledger, const QString& path) {
-    if (ledger.Open(path)) return true;
-    std::fprintf(stderr, "tollvue-ledger: %s\n", qPrintable(LedgerFailureText(ledger.Failure())));
+    if (ledger.Open(QFile::encodeName(path).toStdString())) return true;
+    PrintError(QString::fromStdString(LedgerFailureMessage(ledger.Failure(), UserIsJapanese())));
     return false;
+}
+
+void TellUpgrade(const LedgerSource& source) {
+    const std::string text = MergedMessage(source, UserIsJapanese());
+    if (!text.empty()) PrintError(QString::fromStdString(text));
 }
 
 RecordOptions::RecordOptions()
@@ -127,42 +132,33 @@ std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& ar
     return std::nullopt;
 }
 
-SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options) {
+SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options, bool quiet) {
     SelectedRecords selected;
-    LedgerQuery query;
-    if (parser.isSet(options.from)) query.from = *ParsePeriodDate(parser.value(options.from), false);
-    if (parser.isSet(options.to)) query.to = *ParsePeriodDate(parser.value(options.to), true);
-    query.vehicle = parser.value(options.vehicle);
+    LedgerFilter& filter = selected.filter;
+    if (parser.isSet(options.from)) filter.from = *ParsePeriodDate(parser.value(options.from), false);
+    if (parser.isSet(options.to)) filter.to = *ParsePeriodDate(parser.value(options.to), true);
+    if (parser.isSet(options.vehicle)) filter.vehicle = parser.value(options.vehicle);
 
-    const QString connection = QStringLiteral("tollvue-ledger");
-    LedgerSource source = parser.isSet(options.source)
-                              ? OpenLedgerService(parser.value(options.source), connection)
-                              : OpenLedgerFile(parser.isSet(options.ledger) ? parser.value(options.ledger)
-                                                                             : LedgerPathFromSettings(),
-                                               connection);
-    if (!source.ok()) {
-        selected.problem = LedgerProblemText(source, UserIsJapanese());
-        PrintError(selected.problem);
+    selected.source = parser.isSet(options.source)
+                          ? OpenLedgerServiceSource(parser.value(options.source).toStdString())
+                          : OpenLedgerFileSource(QFile::encodeName(parser.isSet(options.ledger)
+                                                                       ? parser.value(options.ledger)
+                                                                       : LedgerPathFromSettings())
+                                                     .toStdString());
+    if (!selected.source.ok()) {
+        selected.problem = QString::fromStdString(LedgerFailureMessage(selected.source.failure, UserIsJapanese()));
+        if (!quiet) PrintError(selected.problem);
         selected.exitCode = ledger_exit::kLedger;
         return selected;
     }
-    auto names = std::make_shared<NameBook>();
-    names->LoadDatabase(CurrentDatabasePath());
-    selected.rows = ReadLedgerRows(source.database, query, names);
-    source.database.close();
-    source.database = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connection);
-    if (!selected.rows.error.isEmpty()) {
-        selected.problem = Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(selected.rows.error);
-        PrintError(selected.problem);
-        selected.exitCode = ledger_exit::kLedger;
-        return selected;
-    }
-    for (const LedgerRow& row : selected.rows.rows) selected.shown.push_back(&row);
+    if (!quiet) TellUpgrade(selected.source);
+    selected.names = std::make_unique<NameBook>();
+    selected.names->LoadDatabase(CurrentDatabasePath());
+    selected.selection = SelectionOf(filter, *selected.names);
 
-    const QString from = query.from.isValid() ? query.from.toString(Qt::ISODate) : QString();
-    const QString to = query.to.isValid() ? query.to.toString(Qt::ISODate) : QString();
+    const QString from = filter.from.isValid() ? filter.from.toString(Qt::ISODate) : QString();
+    const QString to = filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QString();
     selected.heading.period = from.isEmpty() && to.isEmpty() ? QStringLiteral("全期間") : QStringLiteral("%1 〜 %2").arg(from, to);
-    selected.heading.vehicle = query.vehicle;
+    selected.heading.vehicle = filter.vehicle.value_or(QString());
     return selected;
 }

@@ -6,12 +6,13 @@
 #include <QCommandLineParser>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_filter.h"
-#include "ledger_ui/ledger_rows.h"
 #include "ledger_ui/ledger_source.h"
+#include "ledger_ui/record_names.h"
 
 class LedgerFile;
 
@@ -33,13 +34,17 @@ struct RecordOptions {
     void AddTo(QCommandLineParser& parser) const;
 };
 
-// The records the options select, or an exit code after a message.
+// The ledger the options name, the records they select, or an exit code
+// after a message.
 struct SelectedRecords {
-    LedgerRows rows;
-    ShownRows shown;
+    LedgerSource source;
+    std::unique_ptr<NameBook> names;
+    LedgerFilter filter;
+    RecordSelection selection;
     ReportHeading heading;
     int exitCode = 0;
     QString problem;  // what was printed when exitCode is set
+    RecordStream Stream(const RecordSort& sort = {}) const { return {source.queries.get(), selection, sort, names.get()}; }
 };
 
 // Parses the command line; an exit code when the program should end here
@@ -47,7 +52,10 @@ struct SelectedRecords {
 // the help's first line.
 std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& arguments, const RecordOptions& options,
                                const QString& command, const QString& description, int positionals);
-SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options);
+// quiet: no message on standard error (the window shows it in a box).
+SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options, bool quiet = false);
+// Says on standard error that an older ledger was brought up to date.
+void TellUpgrade(const LedgerSource& source);
 
 // The ledger to read without --ledger: tollvue.conf's, or the default.
 QString LedgerPathFromSettings();

@@ -26,16 +26,15 @@ int RunWindow(int argc, char** argv) {
                                       0)) {
         return *code;
     }
-    SelectedRecords selected = SelectRecords(parser, options);
+    SelectedRecords selected = SelectRecords(parser, options, true);
     if (selected.exitCode != 0) {
         // Started from the menu there is no terminal to read the reason on.
         QMessageBox::critical(nullptr, QStringLiteral("Tollvue 利用台帳"), selected.problem);
         return selected.exitCode;
     }
-    const QString where = parser.isSet(options.source) ? parser.value(options.source)
-                          : parser.isSet(options.ledger) ? parser.value(options.ledger)
-                                                         : LedgerPathFromSettings();
-    LedgerWindow window(std::move(selected.rows), where);
+    const QString upgraded = QString::fromStdString(MergedMessage(selected.source, true));
+    LedgerWindow window(std::move(selected.source), std::move(selected.names));
     window.show();
+    if (!upgraded.isEmpty()) QMessageBox::information(&window, QStringLiteral("Tollvue 利用台帳"), upgraded);
     return QApplication::exec();
 }

@@ -1,23 +1,32 @@
-// What the shown records export to: the Tollvue CSV (the window's Save), the
-// usage-statement CSV that expense tools import, and a printed report.
+// What the selected records export to: the Tollvue CSV (the window's Save),
+// the usage-statement CSV that expense tools import, and a printed report.
+// Each streams the records from the ledger in the order asked for.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <string>
 
-#include "ledger_ui/ledger_summary.h"
+#include "ledger/ledger_queries.h"
 
+class NameBook;
 class QPagedPaintDevice;
 
-// The bytes of the window's Save for these records, in this order.
-std::string TollvueCsvBytes(const ShownRows& rows);
+// The records to export: a selection in an order, named by a book.
+struct RecordStream {
+    LedgerQueries* queries = nullptr;
+    RecordSelection selection;
+    RecordSort sort;
+    const NameBook* names = nullptr;
+};
 
+// Each builds the whole file's bytes; false with the database's reason.
+// The bytes of the window's Save for these records, in this order.
+bool TollvueCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
 // The usage-statement layout: code page 932, CR LF, thirteen fields. The
 // card holds one date and time per record, so both the start and the end
 // carry it; fields the card does not hold stay empty.
-std::string StatementCsvBytes(const ShownRows& rows);
+bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
 
 struct ReportHeading {
     QString period;   // "2026-10-01 〜 2026-10-31", or "全期間"
@@ -25,12 +34,16 @@ struct ReportHeading {
 };
 
 inline constexpr int kReportRowsPerPage = 40;
-int ReportPageCount(std::size_t rows);
+int ReportPageCount(std::int64_t rows);
 
 // Paints the report, one page per 40 records and the total after the last,
-// on a PDF writer or a printer. False when the device cannot be painted on.
-bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportHeading& heading);
+// on a PDF writer or a printer. False when the device cannot be painted on
+// or the ledger failed.
+bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const ReportHeading& heading,
+                 std::string& error);
+bool ReportPdfBytes(const RecordStream& records, const ReportHeading& heading, std::string& bytes, std::string& error);
 
-// Whole or not at all: a new file beside the old one, renamed into place.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
-bool WriteReportPdf(const QString& path, const ShownRows& rows, const ReportHeading& heading, QString* error);
+// Writes bytes to path whole or not at all, under the main window's Save
+// rules (only a regular file, or a link to one, that could be written in
+// place; its mode kept). false with the reason in the user's language.
+bool WriteExportFile(const std::string& path, const std::string& bytes, bool japanese, std::string& error);

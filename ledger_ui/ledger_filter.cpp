@@ -2,37 +2,26 @@
 
 #include <QRegularExpression>
 
-namespace {
+#include "ledger_ui/record_names.h"
 
-// "5" finds road 005 but not 150.
-bool CodeMatches(const QString& code, bool number, int value) {
-    if (!number || code.isEmpty()) return false;
-    bool ok = false;
-    const int codeValue = code.toInt(&ok);
-    return ok && codeValue == value;
+std::chrono::year_month_day DayOf(const QDate& date) {
+    return std::chrono::year_month_day{std::chrono::year{date.year()},
+                                       std::chrono::month{static_cast<unsigned>(date.month())},
+                                       std::chrono::day{static_cast<unsigned>(date.day())}};
 }
 
-bool NameMatches(const PlaceNames* names, const QString& text) {
-    return names != nullptr && (names->route.contains(text, Qt::CaseInsensitive) ||
-                                names->gate.contains(text, Qt::CaseInsensitive));
+QDate DateOf(const std::chrono::year_month_day& day) {
+    return QDate(static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+                 static_cast<int>(static_cast<unsigned>(day.day())));
 }
 
-}  // namespace
-
-bool RowMatches(const LedgerRow& row, const LedgerFilter& filter) {
-    if (!filter.vehicle.isEmpty() && row.vehicle != filter.vehicle) return false;
-    // Dates are ISO text, so text order is date order.
-    if (filter.from.isValid() && row.date < filter.from.toString(Qt::ISODate)) return false;
-    if (filter.to.isValid() && row.date > filter.to.toString(Qt::ISODate)) return false;
-    const QString text = filter.text.trimmed();
-    if (text.isEmpty()) return true;
-    bool number = false;
-    const int value = text.toInt(&number);
-    if (CodeMatches(row.entryRoute, number, value) || CodeMatches(row.entryGate, number, value) ||
-        CodeMatches(row.exitRoute, number, value) || CodeMatches(row.exitGate, number, value)) {
-        return true;
-    }
-    return NameMatches(row.entry, text) || NameMatches(row.exit, text);
+RecordSelection SelectionOf(const LedgerFilter& filter, const NameBook& names) {
+    RecordSelection selection;
+    if (filter.from.isValid()) selection.from = DayOf(filter.from);
+    if (filter.to.isValid()) selection.to = DayOf(filter.to);
+    if (filter.vehicle) selection.vehicle = filter.vehicle->toStdString();
+    selection.place = MakePlaceFilter(filter.text.toStdString(), names.Database());
+    return selection;
 }
 
 std::optional<QDate> ParsePeriodDate(const QString& text, bool periodEnd) {

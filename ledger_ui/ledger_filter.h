@@ -1,4 +1,5 @@
-// Which records are shown: a period, a road or gate, a vehicle.
+// Which records are shown: a period, a road or gate, a vehicle; and the
+// selection the ledger's queries take for it.
 #pragma once
 
 #include <QDate>
@@ -7,16 +8,22 @@
 #include <optional>
 #include <utility>
 
-#include "ledger_ui/ledger_rows.h"
+#include "ledger/ledger_queries.h"
+
+class NameBook;
 
 struct LedgerFilter {
     QDate from;  // invalid: no bound
     QDate to;
-    QString text;     // a road or gate name (part of it) or number
-    QString vehicle;  // empty: every vehicle
+    QString text;  // a road or gate name (part of it) or number
+    std::optional<QString> vehicle;  // none: every vehicle ("" is a private car's)
 };
 
-bool RowMatches(const LedgerRow& row, const LedgerFilter& filter);
+// The selection for filter; a name is searched in the book's database.
+RecordSelection SelectionOf(const LedgerFilter& filter, const NameBook& names);
+
+std::chrono::year_month_day DayOf(const QDate& date);
+QDate DateOf(const std::chrono::year_month_day& day);
 
 // YYYY-MM or YYYY-MM-DD. A month is its first day as a start and its last
 // day as an end.

@@ -1,96 +1,125 @@
 #include "ledger_ui/ledger_source.h"
 
-#include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <sqlite3.h>
+
+#include "ledger/ledger_file.h"
+#include "ledger/ledger_schema.h"
+#include "ledger/sqlite_queries.h"
+#include "ledger_ui/ledger_service.h"
+
+LedgerSource::LedgerSource() = default;
+LedgerSource::~LedgerSource() {
+    // The queries use the file.
+    queries.reset();
+    file.reset();
+}
+LedgerSource::LedgerSource(LedgerSource&&) noexcept = default;
+LedgerSource& LedgerSource::operator=(LedgerSource&&) noexcept = default;
 
 namespace {
 
-using Problem = LedgerSource::Problem;
-
-LedgerSource Failed(const QString& connectionName, QSqlDatabase& db, Problem problem, const QString& where,
-                    const QString& detail = QString()) {
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName);
-    return {QSqlDatabase(), problem, where, detail};
+// The layout a file holds before it is opened to be used; 0 when unknown.
+// Read-only: nothing of the file changes.
+int StoredVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    int version = 0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            version = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return version;
 }
-
-bool HasRecordsTable(const QSqlDatabase& db) { return db.tables().contains(QStringLiteral("records")); }
 
 }  // namespace
 
-LedgerSource OpenLedgerFile(const QString& path, const QString& connectionName) {
-    const QFileInfo info(path);
-    if (!info.exists()) return {QSqlDatabase(), Problem::Missing, path, QString()};
-    // A FIFO or a device would block SQLite or be garbage to it.
-    if (!info.isFile()) return {QSqlDatabase(), Problem::NotALedger, path, QString()};
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open()) return Failed(connectionName, db, Problem::CannotOpen, path, db.lastError().text());
-    int schema = 0;
-    {
-        QSqlQuery version(db);
-        // SQLite reads the file's header only now: other bytes fail here.
-        if (!version.exec(QStringLiteral("PRAGMA user_version")) || !version.next()) {
-            return Failed(connectionName, db, Problem::NotALedger, path);
-        }
-        schema = version.value(0).toInt();
+LedgerSource OpenLedgerFileSource(const std::string& path) {
+    LedgerSource source;
+    source.where = path;
+    const int before = StoredVersion(path);
+    source.file = std::make_unique<LedgerFile>();
+    if (!source.file->Open(path, LedgerFile::Mode::Existing)) {
+        source.failure = source.file->Failure();
+        source.file.reset();
+        return source;
     }
-    if (schema > kLedgerSchemaVersion) {
-        return Failed(connectionName, db, Problem::Newer, path, QString::number(schema));
-    }
-    if (!HasRecordsTable(db)) return Failed(connectionName, db, Problem::NotALedger, path);
-    return {db, Problem::None, path, QString()};
+    source.upgraded = before > 0 && before < ledger_schema::kVersion;
+    source.merged = source.file->Merged();
+    source.movedUnreadable = source.file->MovedUnreadable();
+    source.queries = std::make_unique<SqliteQueries>(*source.file);
+    return source;
 }
 
-LedgerSource OpenLedgerService(const QString& service, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    if (!db.isValid()) return Failed(connectionName, db, Problem::NoDriver, service);
-    // The driver appends these to its connection string (';' becomes ' ').
-    const QString options =
-        service.contains(QLatin1Char('=')) ? service : QStringLiteral("service=%1").arg(service);
-    db.setConnectOptions(options);
-    // Only the service's name is shown: a connection string may hold a password.
-    const QString where = service.contains(QLatin1Char('=')) ? QStringLiteral("PostgreSQL") : service;
-    if (!db.open()) return Failed(connectionName, db, Problem::CannotOpen, where, db.lastError().databaseText());
-    int schema = 0;
-    {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"))) {
-            return Failed(connectionName, db, Problem::CannotOpen, where, query.lastError().databaseText());
-        }
-        if (!query.exec(QStringLiteral("SELECT max(version) FROM schema_version")) || !query.next()) {
-            return Failed(connectionName, db, Problem::NotALedger, where);
-        }
-        schema = query.value(0).toInt();
+LedgerSource OpenLedgerServiceSource(const std::string& service) {
+    LedgerSource source;
+    // A connection string may hold a password: only a service's name is shown.
+    source.where = service.find('=') == std::string::npos ? service : std::string("PostgreSQL");
+    source.queries = OpenServiceQueries(service, source.failure);
+    source.failure.file = source.where;
+    if (!source.queries && source.failure.problem == LedgerProblem::None) {
+        source.failure.problem = LedgerProblem::CannotOpen;
+        source.failure.detail = "no-server-support";
     }
-    if (schema > kLedgerSchemaVersion) return Failed(connectionName, db, Problem::Newer, where, QString::number(schema));
-    if (!HasRecordsTable(db)) return Failed(connectionName, db, Problem::NotALedger, where);
-    return {db, Problem::None, where, QString()};
+    return source;
 }
 
-QString LedgerProblemText(const LedgerSource& source, bool japanese) {
-    switch (source.problem) {
-    case Problem::None:
-        return QString();
-    case Problem::Missing:
-        return (japanese ? QStringLiteral("台帳がありません: %1") : QStringLiteral("No ledger at %1")).arg(source.where);
-    case Problem::NotALedger:
-        return (japanese ? QStringLiteral("台帳ではありません: %1") : QStringLiteral("Not a Tollvue ledger: %1"))
-            .arg(source.where);
-    case Problem::Newer:
-        return (japanese ? QStringLiteral("%1 は新しい版の Tollvue の台帳です (形式 %2)。Tollvue を更新してください。")
-                         : QStringLiteral("%1 was written by a newer Tollvue (layout %2); please update Tollvue."))
-            .arg(source.where, source.detail);
-    case Problem::CannotOpen:
-        return (japanese ? QStringLiteral("台帳を開けません: %1 (%2)") : QStringLiteral("Cannot open the ledger %1: %2"))
-            .arg(source.where, source.detail);
-    case Problem::NoDriver:
-        return japanese ? QStringLiteral("PostgreSQL のドライバーがありません (libqt6sql6-psql)")
-                        : QStringLiteral("The PostgreSQL driver is missing (libqt6sql6-psql)");
+namespace {
+
+const char* Cause(LedgerProblem problem, bool ja) {
+    switch (problem) {
+    case LedgerProblem::Missing:
+        return ja ? "台帳がありません" : "there is no ledger";
+    case LedgerProblem::CannotOpen:
+        return ja ? "開けません" : "it cannot be opened";
+    case LedgerProblem::ReadOnly:
+        return ja ? "書き込みが禁止されています" : "it is read-only";
+    case LedgerProblem::DiskFull:
+        return ja ? "ディスクがいっぱいです" : "the disk is full";
+    case LedgerProblem::Locked:
+        return ja ? "ほかのプログラムが使用中です" : "another program holds it";
+    case LedgerProblem::Corrupt:
+        return ja ? "壊れています" : "it is corrupt";
+    case LedgerProblem::NotLedger:
+        return ja ? "Tollvue の台帳ではありません" : "it is not a Tollvue ledger";
+    case LedgerProblem::NewerVersion:
+        return ja ? "新しい版の Tollvue の台帳です。Tollvue を更新してください"
+                  : "it was written by a newer Tollvue; please update Tollvue";
+    case LedgerProblem::None:
+    case LedgerProblem::WriteFailed:
+        break;
     }
-    return QString();
+    return ja ? "書き込めません" : "writing failed";
+}
+
+}  // namespace
+
+std::string LedgerFailureMessage(const LedgerFailure& failure, bool japanese) {
+    if (failure.detail == "no-server-support") {
+        return failure.file + (japanese ? ": この版の Tollvue は共有サーバーの台帳を読めません"
+                                        : ": this build of Tollvue cannot read the fleet server's ledger");
+    }
+    std::string text = failure.file + ": " + Cause(failure.problem, japanese);
+    if (!failure.detail.empty() && failure.problem != LedgerProblem::Missing) text += " (" + failure.detail + ")";
+    return text;
+}
+
+std::string MergedMessage(const LedgerSource& source, bool japanese) {
+    std::string text;
+    if (source.upgraded) {
+        text += japanese ? "古い形式の台帳を新しい形式にしました。二重に記録されていた記録 " + std::to_string(source.merged) +
+                               " 件をそれぞれ一つにまとめました。"
+                         : "The ledger was brought up to date; " + std::to_string(source.merged) +
+                               " records held twice were merged.";
+    }
+    if (source.movedUnreadable > 0) {
+        if (!text.empty()) text += japanese ? "" : " ";
+        text += japanese ? "読めない記録 " + std::to_string(source.movedUnreadable) + " 件は合計に含めず別に保存しました。"
+                         : std::to_string(source.movedUnreadable) +
+                               " unreadable records were kept apart, out of every total.";
+    }
+    return text;
 }

@@ -1,57 +1,21 @@
 #include "ledger_ui/ledger_summary.h"
 
-#include <map>
+#include "ledger_ui/record_names.h"
 
-namespace {
-
-std::vector<LedgerTotal> Collect(const std::map<QString, LedgerTotal>& totals) {
-    std::vector<LedgerTotal> out;
-    out.reserve(totals.size());
-    for (const auto& [key, total] : totals) out.push_back(total);
-    return out;
-}
-
-void Add(std::map<QString, LedgerTotal>& totals, const QString& key, const QString& name, qint64 fee) {
-    LedgerTotal& total = totals[key];
-    if (total.count == 0) {
-        total.key = key;
-        total.name = name;
+bool NamedTotals(LedgerQueries& queries, const RecordSelection& selection, TotalsBy by, const NameBook& names,
+                 std::vector<ShownTotal>& totals) {
+    totals.clear();
+    std::vector<LedgerTotal> found;
+    if (!queries.Totals(selection, by, found)) return false;
+    totals.reserve(found.size());
+    const bool road = by == TotalsBy::EntryRoad || by == TotalsBy::ExitRoad;
+    for (const LedgerTotal& total : found) {
+        ShownTotal shown;
+        shown.key = QString::fromStdString(total.key);
+        if (road) shown.name = names.Road(total.road, total.storedName);
+        shown.count = total.count;
+        shown.fee = total.fee;
+        totals.push_back(std::move(shown));
     }
-    ++total.count;
-    total.fee += fee;
-}
-
-}  // namespace
-
-std::vector<LedgerTotal> TotalsByMonth(const ShownRows& rows) {
-    std::map<QString, LedgerTotal> totals;
-    for (const LedgerRow* row : rows) Add(totals, row->date.left(7), QString(), row->fee);
-    return Collect(totals);
-}
-
-std::vector<LedgerTotal> TotalsByEntryRoad(const ShownRows& rows) {
-    std::map<QString, LedgerTotal> totals;
-    for (const LedgerRow* row : rows) Add(totals, row->entryRoute, row->entry->route, row->fee);
-    return Collect(totals);
-}
-
-std::vector<LedgerTotal> TotalsByExitRoad(const ShownRows& rows) {
-    std::map<QString, LedgerTotal> totals;
-    for (const LedgerRow* row : rows) {
-        if (row->exitRoute.isEmpty()) {
-            Add(totals, row->entryRoute, row->entry->route, row->fee);
-        } else {
-            Add(totals, row->exitRoute, row->exit->route, row->fee);
-        }
-    }
-    return Collect(totals);
-}
-
-LedgerTotal GrandTotal(const ShownRows& rows) {
-    LedgerTotal total;
-    for (const LedgerRow* row : rows) {
-        ++total.count;
-        total.fee += row->fee;
-    }
-    return total;
+    return true;
 }

@@ -1,25 +1,24 @@
-// Totals of the shown records: by month, by entry road, by exit road.
+// Totals of the selected records by month, by entry road and by exit road,
+// counted by the database, with each road named as the window names it.
 #pragma once
 
 #include <QString>
 
 #include <vector>
 
-#include "ledger_ui/ledger_rows.h"
+#include "ledger/ledger_queries.h"
 
-struct LedgerTotal {
-    QString key;   // "YYYY-MM", or a road's number
-    QString name;  // a road's name; empty for a month
+class NameBook;
+
+struct ShownTotal {
+    QString key;   // "YYYY-MM", a road's number ("110"), a vehicle
+    QString name;  // a road's name; empty otherwise
     qint64 count = 0;
     qint64 fee = 0;
 };
 
-using ShownRows = std::vector<const LedgerRow*>;
-
-// Oldest month first.
-std::vector<LedgerTotal> TotalsByMonth(const ShownRows& rows);
-// By road number. A record whose entry equals its exit counts at its
-// entry road as its exit road too.
-std::vector<LedgerTotal> TotalsByEntryRoad(const ShownRows& rows);
-std::vector<LedgerTotal> TotalsByExitRoad(const ShownRows& rows);
-LedgerTotal GrandTotal(const ShownRows& rows);
+// Oldest month or lowest road first. A record whose entry is its exit (a
+// barrier gate) counts at its entry road as its exit road too. False with
+// queries.Error() set when the database failed.
+bool NamedTotals(LedgerQueries& queries, const RecordSelection& selection, TotalsBy by, const NameBook& names,
+                 std::vector<ShownTotal>& totals);

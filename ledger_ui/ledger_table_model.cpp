@@ -2,97 +2,181 @@
 
 #include <QLocale>
 
-#include <algorithm>
+#include <climits>
 
-namespace {
+QString FormatNumber(qint64 value) { return QLocale(QLocale::Japanese, QLocale::Japan).toString(value); }
 
-// Names sort by name, then by number; a missing exit sorts first.
-int ComparePlace(const QString& nameA, const QString& codeA, const QString& nameB, const QString& codeB) {
-    if (const int byName = QString::compare(nameA, nameB); byName != 0) return byName;
-    return QString::compare(codeA, codeB);
+QString FormatYen(qint64 fee) { return FormatNumber(fee) + QStringLiteral("円"); }
+
+QString PlaceText(const QString& name, int code) {
+    return QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(CodeText(code)));
 }
 
-int CompareBy(int column, const LedgerRow& a, const LedgerRow& b) {
+RecordSort SortOf(int column, Qt::SortOrder order) {
+    RecordSort sort;
+    sort.descending = order == Qt::DescendingOrder;
     switch (column) {
-    case LedgerTableModel::Date:
-        if (const int c = QString::compare(a.date, b.date); c != 0) return c;
-        return QString::compare(a.time, b.time);
-    case LedgerTableModel::Time:
-        return QString::compare(a.time, b.time);
     case LedgerTableModel::EntryRoute:
-        return ComparePlace(a.entry->route, a.entryRoute, b.entry->route, b.entryRoute);
     case LedgerTableModel::EntryGate:
-        return ComparePlace(a.entry->gate, a.entryGate, b.entry->gate, b.entryGate);
+        sort.by = RecordOrder::Entry;
+        break;
     case LedgerTableModel::ExitRoute:
-        return ComparePlace(a.exit->route, a.exitRoute, b.exit->route, b.exitRoute);
     case LedgerTableModel::ExitGate:
-        return ComparePlace(a.exit->gate, a.exitGate, b.exit->gate, b.exitGate);
+        sort.by = RecordOrder::Exit;
+        break;
     case LedgerTableModel::Fee:
-        return a.fee < b.fee ? -1 : (a.fee > b.fee ? 1 : 0);
+        sort.by = RecordOrder::Fee;
+        break;
     case LedgerTableModel::Vehicle:
-        return QString::compare(a.vehicle, b.vehicle);
+        sort.by = RecordOrder::Vehicle;
+        break;
+    case LedgerTableModel::Date:
+    case LedgerTableModel::Time:
+        break;
     default:
-        return 0;
+        sort.descending = false;
+        break;
     }
-}
-
-}  // namespace
-
-QString FormatYen(qint64 fee) { return QLocale(QLocale::Japanese, QLocale::Japan).toString(fee) + QStringLiteral("円"); }
-
-QString PlaceText(const QString& name, const QString& code) {
-    if (code.isEmpty()) return QString();
-    return QStringLiteral("%1 (%2)").arg(name, code);
+    return sort;
 }
 
 LedgerTableModel::LedgerTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void LedgerTableModel::SetRows(LedgerRows rows) {
-    beginResetModel();
-    m_shown.clear();
-    m_rows = std::move(rows);
-    Refilter();
-    endResetModel();
-    emit ShownChanged();
+void LedgerTableModel::SetSource(LedgerQueries* queries, const NameBook* names) {
+    m_queries = queries;
+    m_names = names;
+    m_wholeCounted = false;
+    Reload();
 }
 
 void LedgerTableModel::SetFilter(const LedgerFilter& filter) {
-    beginResetModel();
     m_filter = filter;
-    Refilter();
+    beginResetModel();
+    m_pages.clear();
+    if (m_names != nullptr) m_selection = SelectionOf(m_filter, *m_names);
+    Recount(false);
     endResetModel();
+    emit ShownChanged();
+    if (NeedsCount()) emit CountWanted();
+}
+
+void LedgerTableModel::Reload() {
+    beginResetModel();
+    m_pages.clear();
+    if (m_names != nullptr) m_selection = SelectionOf(m_filter, *m_names);
+    Recount(true);
+    endResetModel();
+    emit ShownChanged();
+    if (NeedsCount()) emit CountWanted();
+}
+
+// The first page tells the count of a short selection; a longer one (and
+// the whole ledger) is counted by the database after the first paint.
+void LedgerTableModel::Recount(bool wholeToo) {
+    m_error.clear();
+    m_shown = {};
+    if (wholeToo) m_wholeCounted = false;
+    m_counted = true;
+    if (m_queries == nullptr) return;
+    Page page;
+    if (!m_queries->Page(m_selection, m_sort, 0, kPageRows, page.records)) {
+        m_error = m_queries->Error();
+        return;
+    }
+    m_shown.count = static_cast<std::int64_t>(page.records.size());
+    for (const KeptRecord& kept : page.records) m_shown.fee += kept.record.fee;
+    const bool whole = page.records.size() < static_cast<std::size_t>(kPageRows);
+    m_pages.push_front(std::move(page));
+    m_counted = whole;
+    if (whole && Unfiltered()) {
+        m_whole = m_shown;
+        m_wholeCounted = true;
+    }
+}
+
+bool LedgerTableModel::Unfiltered() const {
+    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle;
+}
+
+void LedgerTableModel::CountNow() {
+    if (!NeedsCount() || m_queries == nullptr) return;
+    if (!m_wholeCounted) {
+        // Without a filter the shown records are the whole ledger.
+        if (m_counted && Unfiltered()) {
+            m_whole = m_shown;
+        } else if (!m_queries->Total(RecordSelection{}, m_whole)) {
+            m_error = m_queries->Error();
+            return;
+        }
+        m_wholeCounted = true;
+    }
+    if (!m_counted) CountShown();
     emit ShownChanged();
 }
 
-void LedgerTableModel::Refilter() {
-    m_shown.clear();
-    m_shown.reserve(m_rows.rows.size());
-    for (const LedgerRow& row : m_rows.rows) {
-        if (RowMatches(row, m_filter)) m_shown.push_back(&row);
+void LedgerTableModel::CountShown() {
+    LedgerTotal total;
+    if (!m_queries->Total(m_selection, total)) {
+        m_error = m_queries->Error();
+        return;
     }
-    SortShown();
+    m_counted = true;
+    const std::int64_t shown = m_shown.count;
+    if (total.count > shown) {
+        beginInsertRows({}, static_cast<int>(shown), static_cast<int>(std::min<std::int64_t>(total.count, INT_MAX) - 1));
+        m_shown = total;
+        endInsertRows();
+    } else {
+        m_shown = total;
+    }
+    if (Unfiltered()) {
+        m_whole = m_shown;
+        m_wholeCounted = true;
+    }
 }
 
-void LedgerTableModel::SortShown() {
-    if (m_sortColumn < 0 || m_sortColumn >= ColumnCount) return;  // kept order: rows are read by id
-    const int column = m_sortColumn;
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    // Stable, with the kept order breaking ties, so equal rows never swap.
-    std::stable_sort(m_shown.begin(), m_shown.end(), [column, ascending](const LedgerRow* a, const LedgerRow* b) {
-        const int c = CompareBy(column, *a, *b);
-        return ascending ? c < 0 : c > 0;
-    });
+const KeptRecord* LedgerTableModel::RecordAt(int row) const {
+    if (row < 0 || row >= rowCount() || m_queries == nullptr) return nullptr;
+    const std::int64_t first = row / kPageRows * std::int64_t{kPageRows};
+    for (auto page = m_pages.begin(); page != m_pages.end(); ++page) {
+        if (page->first != first) continue;
+        if (page != m_pages.begin()) m_pages.splice(m_pages.begin(), m_pages, page);
+        const std::size_t at = static_cast<std::size_t>(row - first);
+        return at < m_pages.front().records.size() ? &m_pages.front().records[at] : nullptr;
+    }
+    Page page;
+    page.first = first;
+    if (!m_queries->Page(m_selection, m_sort, first, kPageRows, page.records)) {
+        m_error = m_queries->Error();
+        return nullptr;
+    }
+    m_pages.push_front(std::move(page));
+    while (m_pages.size() > kPagesKept) m_pages.pop_back();
+    const std::size_t at = static_cast<std::size_t>(row - first);
+    return at < m_pages.front().records.size() ? &m_pages.front().records[at] : nullptr;
+}
+
+std::size_t LedgerTableModel::HeldRows() const {
+    std::size_t rows = 0;
+    for (const Page& page : m_pages) rows += page.records.size();
+    return rows;
+}
+
+PlaceNames LedgerTableModel::EntryNames(const KeptRecord& kept) const {
+    return m_names->Place(kept.record.entry, kept.record.entryName);
+}
+
+PlaceNames LedgerTableModel::ExitNames(const KeptRecord& kept) const {
+    return m_names->Place(kept.record.exit, kept.record.Barrier() ? kept.record.entryName : kept.record.exitName);
 }
 
 void LedgerTableModel::sort(int column, Qt::SortOrder order) {
+    const RecordSort sort = SortOf(column, order);
+    if (sort.by == m_sort.by && sort.descending == m_sort.descending) return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_sortColumn = column;
-    m_sortOrder = order;
-    if (column < 0) {
-        std::sort(m_shown.begin(), m_shown.end(), [](const LedgerRow* a, const LedgerRow* b) { return a < b; });
-    } else {
-        SortShown();
-    }
+    m_sort = sort;
+    m_pages.clear();
+    if (!m_counted) CountShown();
     // Nothing outside keeps indexes into this table, so persistent ones are dropped.
     changePersistentIndexList(persistentIndexList(), QModelIndexList(persistentIndexList().size()));
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -100,35 +184,38 @@ void LedgerTableModel::sort(int column, Qt::SortOrder order) {
 }
 
 int LedgerTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(std::min<std::int64_t>(m_shown.count, INT_MAX));
 }
 
 int LedgerTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_shown.size())) return {};
-    const LedgerRow& row = *m_shown[static_cast<std::size_t>(index.row())];
+    if (!index.isValid()) return {};
     if (role == Qt::TextAlignmentRole) {
         return index.column() == Fee ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (role != Qt::DisplayRole) return {};
+    const KeptRecord* kept = RecordAt(index.row());
+    if (kept == nullptr) return {};
+    const LedgerRecord& r = kept->record;
     switch (index.column()) {
     case Date:
-        return row.date;
+        return QString::fromStdString(IsoDate(r.date));
     case Time:
-        return row.time;
+        return QString::fromStdString(IsoTime(r.time));
     case EntryRoute:
-        return PlaceText(row.entry->route, row.entryRoute);
+        return PlaceText(EntryNames(*kept).route, r.entry.route);
     case EntryGate:
-        return PlaceText(row.entry->gate, row.entryGate);
+        return PlaceText(EntryNames(*kept).gate, r.entry.gate);
     case ExitRoute:
-        return PlaceText(row.exit->route, row.exitRoute);
+        return r.Barrier() ? QString() : PlaceText(ExitNames(*kept).route, r.exit.route);
     case ExitGate:
-        return PlaceText(row.exit->gate, row.exitGate);
+        return r.Barrier() ? QString() : PlaceText(ExitNames(*kept).gate, r.exit.gate);
     case Fee:
-        return FormatYen(row.fee);
+        return FormatYen(r.fee);
     case Vehicle:
-        return row.vehicle;
+        return QString::fromStdString(r.vehicle);
     default:
         return {};
     }

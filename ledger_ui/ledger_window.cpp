@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QValueAxis>
 
@@ -78,12 +79,12 @@ QTableView* MakeTable(QAbstractItemModel* model, const QString& name) {
     return view;
 }
 
-void FillRoads(QStandardItemModel* model, const std::vector<LedgerTotal>& totals, const QString& title) {
+void FillRoads(QStandardItemModel* model, const std::vector<ShownTotal>& totals, const QString& title) {
     // Rows only: the columns, and how the view sizes them, stay.
     model->setRowCount(0);
     model->setHorizontalHeaderLabels({title, QStringLiteral("件数"), QStringLiteral("合計")});
-    for (const LedgerTotal& total : totals) {
-        model->appendRow({TextItem(PlaceText(total.name, total.key)), NumberItem(QString::number(total.count)),
+    for (const ShownTotal& total : totals) {
+        model->appendRow({TextItem(QStringLiteral("%1 (%2)").arg(total.name, total.key)), NumberItem(QString::number(total.count)),
                           NumberItem(FormatYen(total.fee))});
     }
 }
@@ -92,8 +93,9 @@ void FillRoads(QStandardItemModel* model, const std::vector<LedgerTotal>& totals
 
 QIcon LedgerWindowIcon() { return QIcon::fromTheme(QStringLiteral("tollvue"), QIcon(QStringLiteral(":/icons/tollvue.png"))); }
 
-LedgerWindow::LedgerWindow(LedgerRows rows, const QString& source, QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("Tollvue 利用台帳 — %1").arg(source));
+LedgerWindow::LedgerWindow(LedgerSource source, std::unique_ptr<NameBook> names, QWidget* parent)
+    : QMainWindow(parent), m_source(std::move(source)), m_names(std::move(names)) {
+    setWindowTitle(QStringLiteral("Tollvue 利用台帳 — %1").arg(QString::fromStdString(m_source.where)));
     setWindowIcon(LedgerWindowIcon());
 
     m_tabs = new QTabWidget;
@@ -112,18 +114,49 @@ LedgerWindow::LedgerWindow(LedgerRows rows, const QString& source, QWidget* pare
     MakeActions();
 
     connect(&m_model, &LedgerTableModel::ShownChanged, this, &LedgerWindow::Refresh);
-    m_model.SetRows(std::move(rows));
-    const QStringList& vehicles = m_model.Vehicles();
-    m_vehicle->addItem(QStringLiteral("すべての車両"), QString());
-    for (const QString& vehicle : vehicles) {
+    connect(&m_model, &LedgerTableModel::CountWanted, this, [this] {
+        if (m_painted) QTimer::singleShot(0, &m_model, &LedgerTableModel::CountNow);
+    });
+    m_vehicle->addItem(QStringLiteral("すべての車両"), QVariant());
+    m_vehicle->setVisible(false);
+    m_vehicleLabel->setVisible(false);
+    m_records->setColumnHidden(LedgerTableModel::Vehicle, true);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &LedgerWindow::RefreshTab);
+    m_model.SetSource(m_source.queries.get(), m_names.get());
+    m_records->resizeColumnsToContents();
+    // Counting and the vehicles need a look at every record: they wait for
+    // the first rows on the screen.
+    m_records->viewport()->installEventFilter(this);
+    resize(1000, 640);
+}
+
+bool LedgerWindow::eventFilter(QObject* object, QEvent* event) {
+    if (!m_painted && event->type() == QEvent::Paint && object == m_records->viewport()) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_model.CountNow();
+            LoadVehicles();
+        });
+    }
+    return QMainWindow::eventFilter(object, event);
+}
+
+void LedgerWindow::LoadVehicles() {
+    std::vector<std::string> vehicles;
+    if (m_source.queries && !m_source.queries->Vehicles(vehicles)) Failed(m_source.queries->Error());
+    const QVariant current = m_vehicle->currentData();
+    const QSignalBlocker quiet(m_vehicle);
+    while (m_vehicle->count() > 1) m_vehicle->removeItem(1);
+    for (const std::string& name : vehicles) {
+        const QString vehicle = QString::fromStdString(name);
         m_vehicle->addItem(vehicle.isEmpty() ? QStringLiteral("(車両名なし)") : vehicle, vehicle);
     }
+    const int at = current.isValid() ? m_vehicle->findData(current) : 0;
+    m_vehicle->setCurrentIndex(at < 0 ? 0 : at);
     // Only a ledger of several vehicles has a choice to make.
     m_vehicle->setVisible(vehicles.size() > 1);
     m_vehicleLabel->setVisible(vehicles.size() > 1);
     m_records->setColumnHidden(LedgerTableModel::Vehicle, vehicles.size() <= 1);
-    m_records->resizeColumnsToContents();
-    resize(1000, 640);
 }
 
 QWidget* LedgerWindow::MakeRecordsPage() {
@@ -281,28 +314,51 @@ void LedgerWindow::ApplyFilter() {
     filter.from = Bound(m_from);
     filter.to = Bound(m_to);
     filter.text = m_search->text();
-    filter.vehicle = m_vehicle->currentData().toString();
+    const QVariant vehicle = m_vehicle->currentData();
+    if (vehicle.isValid()) filter.vehicle = vehicle.toString();
     m_model.SetFilter(filter);
 }
 
+void LedgerWindow::Failed(const std::string& error) {
+    statusBar()->showMessage(QStringLiteral("台帳を読めません: %1").arg(QString::fromStdString(error)));
+}
+
+RecordStream LedgerWindow::ShownRecords() const {
+    return {m_source.queries.get(), m_model.Selection(), m_model.Order(), m_names.get()};
+}
+
 void LedgerWindow::Refresh() {
-    const LedgerTotal total = GrandTotal(m_model.Shown());
-    m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
-                         .arg(total.count)
-                         .arg(m_model.RecordCount())
-                         .arg(FormatYen(total.fee)));
+    if (!m_model.Error().empty()) Failed(m_model.Error());
+    const LedgerTotal& total = m_model.ShownTotal();
+    if (m_model.Counted()) {
+        m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
+                             .arg(FormatNumber(total.count), FormatNumber(m_model.LedgerWhole().count), FormatYen(total.fee)));
+    } else {
+        m_total->setText(QStringLiteral("表示 %1 件以上　数えています…").arg(FormatNumber(total.count)));
+    }
+    // The other tabs' totals are counted when they are looked at.
+    m_totalsStale = true;
+    RefreshTab();
+}
+
+void LedgerWindow::RefreshTab() {
+    if (!m_totalsStale || m_tabs->currentIndex() == 0) return;
+    m_totalsStale = false;
     RefreshMonths();
     RefreshRoads();
 }
 
 void LedgerWindow::RefreshMonths() {
-    const std::vector<LedgerTotal> months = TotalsByMonth(m_model.Shown());
+    std::vector<ShownTotal> months;
+    if (m_source.queries && !NamedTotals(*m_source.queries, m_model.Selection(), TotalsBy::Month, *m_names, months)) {
+        Failed(m_source.queries->Error());
+    }
     m_monthModel->setRowCount(0);
     m_monthModel->setHorizontalHeaderLabels({QStringLiteral("月"), QStringLiteral("件数"), QStringLiteral("合計")});
     auto* set = new QBarSet(QStringLiteral("合計 (円)"));
     QStringList categories;
     qint64 highest = 0;
-    for (const LedgerTotal& month : months) {
+    for (const ShownTotal& month : months) {
         m_monthModel->appendRow(
             {TextItem(month.key), NumberItem(QString::number(month.count)), NumberItem(FormatYen(month.fee))});
         set->append(static_cast<qreal>(month.fee));
@@ -339,8 +395,14 @@ void LedgerWindow::RefreshMonths() {
 }
 
 void LedgerWindow::RefreshRoads() {
-    FillRoads(m_entryModel, TotalsByEntryRoad(m_model.Shown()), QStringLiteral("入口路線"));
-    FillRoads(m_exitModel, TotalsByExitRoad(m_model.Shown()), QStringLiteral("出口路線"));
+    std::vector<ShownTotal> entry;
+    std::vector<ShownTotal> exit;
+    if (m_source.queries && (!NamedTotals(*m_source.queries, m_model.Selection(), TotalsBy::EntryRoad, *m_names, entry) ||
+                             !NamedTotals(*m_source.queries, m_model.Selection(), TotalsBy::ExitRoad, *m_names, exit))) {
+        Failed(m_source.queries->Error());
+    }
+    FillRoads(m_entryModel, entry, QStringLiteral("入口路線"));
+    FillRoads(m_exitModel, exit, QStringLiteral("出口路線"));
 }
 
 ReportHeading LedgerWindow::Heading() const {
@@ -353,7 +415,7 @@ ReportHeading LedgerWindow::Heading() const {
                              .arg(filter.from.isValid() ? filter.from.toString(Qt::ISODate) : QString(),
                                   filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QString());
     }
-    heading.vehicle = filter.vehicle;
+    heading.vehicle = filter.vehicle.value_or(QString());
     return heading;
 }
 
@@ -362,38 +424,51 @@ QString LedgerWindow::AskFile(const QString& caption, const QString& suggested, 
                                         QFileDialog::DontUseNativeDialog);
 }
 
-bool LedgerWindow::SaveBytes(const QString& caption, const QString& suggested, const QString& filter,
-                             const std::string& bytes) {
-    const QString path = AskFile(caption, suggested, filter);
-    if (path.isEmpty()) return false;
-    QString error;
-    if (!WriteWholeFile(path, QByteArray::fromStdString(bytes), &error)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("書き込めませんでした: %1\n%2").arg(path, error));
+bool LedgerWindow::WriteFile(const QString& path, const std::string& bytes) {
+    std::string error;
+    if (!WriteExportFile(QFile::encodeName(path).toStdString(), bytes, true, error)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("書き込めませんでした: %1\n%2").arg(path, QString::fromStdString(error)));
         return false;
     }
-    statusBar()->showMessage(QStringLiteral("%1 件を保存しました: %2").arg(m_model.Shown().size()).arg(path), 8000);
+    statusBar()->showMessage(
+        QStringLiteral("%1 件を保存しました: %2").arg(FormatNumber(m_model.ShownTotal().count), path), 8000);
     return true;
 }
 
+void LedgerWindow::SaveExport(const QString& caption, const QString& suggested, const QString& filter,
+                              bool (*make)(const RecordStream&, std::string&, std::string&)) {
+    const QString path = AskFile(caption, suggested, filter);
+    if (path.isEmpty()) return;
+    std::string bytes;
+    std::string error;
+    if (!make(ShownRecords(), bytes, error)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("台帳を読めません: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    WriteFile(path, bytes);
+}
+
 void LedgerWindow::ExportTollvueCsv() {
-    SaveBytes(QStringLiteral("Tollvue CSV に保存"), QStringLiteral("tollvue.csv"), QStringLiteral("CSV (*.csv)"),
-              TollvueCsvBytes(m_model.Shown()));
+    SaveExport(QStringLiteral("Tollvue CSV に保存"), QStringLiteral("tollvue.csv"), QStringLiteral("CSV (*.csv)"),
+               TollvueCsvBytes);
 }
 
 void LedgerWindow::ExportStatementCsv() {
-    SaveBytes(QStringLiteral("利用明細 CSV に保存"), QStringLiteral("meisai.csv"), QStringLiteral("CSV (*.csv)"),
-              StatementCsvBytes(m_model.Shown()));
+    SaveExport(QStringLiteral("利用明細 CSV に保存"), QStringLiteral("meisai.csv"), QStringLiteral("CSV (*.csv)"),
+               StatementCsvBytes);
 }
 
 void LedgerWindow::ExportPdf() {
     const QString path = AskFile(QStringLiteral("PDF に保存"), QStringLiteral("meisai.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
-    QString error;
-    if (!WriteReportPdf(path, m_model.Shown(), Heading(), &error)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("書き込めませんでした: %1\n%2").arg(path, error));
+    std::string bytes;
+    std::string error;
+    if (!ReportPdfBytes(ShownRecords(), Heading(), bytes, error)) {
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("書き込めませんでした: %1\n%2").arg(path, QString::fromStdString(error)));
         return;
     }
-    statusBar()->showMessage(QStringLiteral("%1 件を保存しました: %2").arg(m_model.Shown().size()).arg(path), 8000);
+    WriteFile(path, bytes);
 }
 
 void LedgerWindow::Print() {
@@ -401,7 +476,8 @@ void LedgerWindow::Print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!PaintReport(printer, m_model.Shown(), Heading())) {
+    std::string error;
+    if (!PaintReport(printer, ShownRecords(), Heading(), error)) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("印刷できませんでした"));
     }
 }

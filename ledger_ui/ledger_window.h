@@ -4,7 +4,11 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 #include "ledger_ui/ledger_exports.h"
+#include "ledger_ui/ledger_source.h"
+#include "ledger_ui/ledger_summary.h"
 #include "ledger_ui/ledger_table_model.h"
 
 class QChartView;
@@ -19,12 +23,17 @@ class QTableView;
 class LedgerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // source names the ledger in the title: a file or a service.
-    LedgerWindow(LedgerRows rows, const QString& source, QWidget* parent = nullptr);
+    // Shows the ledger of source, named by names.
+    LedgerWindow(LedgerSource source, std::unique_ptr<NameBook> names, QWidget* parent = nullptr);
 
     LedgerTableModel& Model() { return m_model; }
+    // The shown records, in the shown order, as the exports take them.
+    RecordStream ShownRecords() const;
     // Shows the records of a month ("YYYY-MM") on the Records tab.
     void ShowMonth(const QString& yearMonth);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     QWidget* MakeRecordsPage();
@@ -34,16 +43,23 @@ private:
     void SetPeriod(const QDate& from, const QDate& to);
     void ApplyFilter();
     void Refresh();
+    void RefreshTab();
+    void LoadVehicles();
     void RefreshMonths();
     void RefreshRoads();
     ReportHeading Heading() const;
+    void Failed(const std::string& error);
     void ExportTollvueCsv();
     void ExportStatementCsv();
     void ExportPdf();
     void Print();
-    bool SaveBytes(const QString& caption, const QString& suggested, const QString& filter, const std::string& bytes);
+    void SaveExport(const QString& caption, const QString& suggested, const QString& filter,
+                    bool (*make)(const RecordStream&, std::string&, std::string&));
+    bool WriteFile(const QString& path, const std::string& bytes);
     QString AskFile(const QString& caption, const QString& suggested, const QString& filter);
 
+    LedgerSource m_source;
+    std::unique_ptr<NameBook> m_names;
     LedgerTableModel m_model;
     QTabWidget* m_tabs = nullptr;
     QDateEdit* m_from = nullptr;
@@ -59,6 +75,8 @@ private:
     QStandardItemModel* m_entryModel = nullptr;
     QStandardItemModel* m_exitModel = nullptr;
     bool m_settingPeriod = false;
+    bool m_totalsStale = true;
+    bool m_painted = false;  // the records' first rows are on the screen
 };
 
 // The program's frog, from the icon theme or the copy built in.

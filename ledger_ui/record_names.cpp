@@ -2,15 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdio>
 
+#include "ledger/ledger_settings.h"
 #include "platform/codepage/cp932.h"
 
 namespace {
 
 const char kNone[] = "NONE";
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -18,47 +20,41 @@ NameBook::NameBook() = default;
 NameBook::~NameBook() = default;
 
 bool NameBook::LoadDatabase(const QString& path) {
+    m_known.clear();
+    m_loaded = false;
     // A FIFO would block here and a device would never end.
     if (!QFileInfo(path).isFile()) return false;
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (file == nullptr) return false;
     m_loaded = m_database.Load(file, [](int) {});
     std::fclose(file);
-    m_index.clear();
-    m_names.clear();
     return m_loaded;
 }
 
-const PlaceNames* NameBook::Resolve(const QString& routeCode, const QString& gateCode, const QString& storedRoute,
-                                    const QString& storedGate) {
-    const QString key = routeCode + QChar(u'\x1f') + gateCode + QChar(u'\x1f') + storedRoute + QChar(u'\x1f') +
-                        storedGate;
-    const auto found = m_index.constFind(key);
-    if (found != m_index.constEnd()) return found.value();
-
-    PlaceNames names;
-    if (!routeCode.isEmpty()) {
-        RouteGateNamePair known{kNone, kNone};
-        if (m_loaded) known = m_database.Lookup(routeCode.toStdString(), gateCode.toStdString());
-        if (known.route == kNone && known.gate == kNone) {
-            names.route = storedRoute.isEmpty() ? QString::fromLatin1(kNone) : storedRoute;
-            names.gate = storedGate.isEmpty() ? QString::fromLatin1(kNone) : storedGate;
-            names.routeCp932 = cp932::FromUtf8Lossy(names.route.toStdString());
-            names.gateCp932 = cp932::FromUtf8Lossy(names.gate.toStdString());
-        } else {
-            names.routeCp932 = known.route;
-            names.gateCp932 = known.gate;
-            names.route = QString::fromStdString(cp932::ToUtf8(known.route));
-            names.gate = QString::fromStdString(cp932::ToUtf8(known.gate));
+PlaceNames NameBook::Place(const PlaceCode& code, const PlaceName& stored) const {
+    if (m_loaded) {
+        const int key = code.route * 1000 + code.gate;
+        const auto found = m_known.constFind(key);
+        if (found != m_known.constEnd()) return found.value();
+        RouteGateNamePair known;
+        if (m_database.Find(code.route, code.gate, known)) {
+            PlaceNames names{Utf8(cp932::ToUtf8(known.route)), Utf8(cp932::ToUtf8(known.gate)), known.route, known.gate};
+            m_known.insert(key, names);
+            return names;
         }
     }
-    m_names.push_back(std::move(names));
-    const PlaceNames* kept = &m_names.back();
-    m_index.insert(key, kept);
-    return kept;
+    PlaceNames names;
+    names.route = stored.route ? Utf8(*stored.route) : QString::fromLatin1(kNone);
+    names.gate = stored.gate ? Utf8(*stored.gate) : QString::fromLatin1(kNone);
+    names.routeCp932 = stored.route ? cp932::FromUtf8Lossy(*stored.route) : std::string(kNone);
+    names.gateCp932 = stored.gate ? cp932::FromUtf8Lossy(*stored.gate) : std::string(kNone);
+    return names;
 }
 
-QString CurrentDatabasePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/tollvue/etcdatabase.csv");
+QString NameBook::Road(int road, const std::optional<std::string>& stored) const {
+    std::string name;
+    if (m_loaded && m_database.FindRoute(road, name)) return Utf8(cp932::ToUtf8(name));
+    return stored ? Utf8(*stored) : QString::fromLatin1(kNone);
 }
+
+QString CurrentDatabasePath() { return QString::fromStdString(DataFolder()) + QStringLiteral("/etcdatabase.csv"); }

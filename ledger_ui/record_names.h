@@ -1,16 +1,16 @@
 // Names for a road and gate: the current database of the data folder first
-// (so a database added later names older records), then the name stored
+// (so a database added later names older records), then the name kept
 // when the record was read, then NONE.
 #pragma once
 
 #include <QHash>
 #include <QString>
 
-#include <deque>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "database/route_gate_names.h"
+#include "ledger/ledger_record.h"
 
 struct PlaceNames {
     QString route;
@@ -30,17 +30,18 @@ public:
     // Reads etcdatabase.csv; false (and no names from it) when it cannot
     // be read. Only regular files are opened.
     bool LoadDatabase(const QString& path);
+    // The database read, for a road or gate search; null without one.
+    const RouteGateNames* Database() const { return m_loaded ? &m_database : nullptr; }
 
-    // The names for a place; the result lives as long as the book. An empty
-    // route code (no exit) gives empty names.
-    const PlaceNames* Resolve(const QString& routeCode, const QString& gateCode, const QString& storedRoute,
-                              const QString& storedGate);
+    PlaceNames Place(const PlaceCode& code, const PlaceName& stored) const;
+    // A road's name: the database's first entry of it, else stored, else NONE.
+    QString Road(int road, const std::optional<std::string>& stored) const;
 
 private:
     RouteGateNames m_database;
     bool m_loaded = false;
-    QHash<QString, const PlaceNames*> m_index;
-    std::deque<PlaceNames> m_names;
+    // The database's names converted once.
+    mutable QHash<int, PlaceNames> m_known;
 };
 
 // $XDG_DATA_HOME/tollvue/etcdatabase.csv, the file the window reads.

@@ -4,11 +4,12 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QBuffer>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_table_model.h"
+#include "ledger_ui/record_names.h"
 
 namespace {
 
@@ -57,24 +58,38 @@ void PaintCells(QPainter& painter, double top, const QString (&texts)[6], bool v
 }
 
 // The one vehicle of the records, or the one asked for, or every vehicle.
-QString VehicleText(const ReportHeading& heading, const ShownRows& rows, bool vehicles) {
+QString VehicleText(const ReportHeading& heading, const std::vector<std::string>& vehicles) {
     if (!heading.vehicle.isEmpty()) return heading.vehicle;
-    if (!vehicles && !rows.empty() && !rows.front()->vehicle.isEmpty()) return rows.front()->vehicle;
+    if (vehicles.size() == 1 && !vehicles.front().empty()) return QString::fromStdString(vehicles.front());
     return QStringLiteral("すべて");
 }
 
 }  // namespace
 
-int ReportPageCount(std::size_t rows) {
+int ReportPageCount(std::int64_t rows) {
     return rows == 0 ? 1 : static_cast<int>((rows + kReportRowsPerPage - 1) / kReportRowsPerPage);
 }
 
-bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportHeading& heading) {
+bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const ReportHeading& heading,
+                 std::string& error) {
+    LedgerTotal total;
+    std::vector<LedgerTotal> byVehicle;
+    if (!records.queries->Total(records.selection, total) ||
+        !records.queries->Totals(records.selection, TotalsBy::Vehicle, byVehicle)) {
+        error = records.queries->Error();
+        return false;
+    }
+    std::vector<std::string> vehicleNames;
+    for (const LedgerTotal& v : byVehicle) vehicleNames.push_back(v.key);
+    const bool vehicles = vehicleNames.size() > 1;
     device.setPageSize(QPageSize(QPageSize::A4));
     device.setPageOrientation(QPageLayout::Portrait);
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
-    if (!painter.begin(&device)) return false;
+    if (!painter.begin(&device)) {
+        error = "PDF";
+        return false;
+    }
     const double scale = device.logicalDpiX() / 72.0;
     painter.scale(scale, scale);
     const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
@@ -83,14 +98,15 @@ bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportH
         for (const ReportColumn& c : kColumns) w += c.width;
         return w;
     }();
-    const LedgerTotal total = GrandTotal(rows);
-    const bool vehicles = std::any_of(rows.begin(), rows.end(),
-                                      [&](const LedgerRow* row) { return row->vehicle != rows.front()->vehicle; });
-    const int pages = ReportPageCount(rows.size());
-
-    for (int pageIndex = 0; pageIndex < pages; ++pageIndex) {
+    const int pages = ReportPageCount(total.count);
+    int pageIndex = -1;
+    int onPage = kReportRowsPerPage;
+    double top = kMargin;
+    const auto startPage = [&] {
+        ++pageIndex;
+        onPage = 0;
         if (pageIndex > 0) device.newPage();
-        double top = kMargin;
+        top = kMargin;
         painter.setFont(ReportFont(18, true));
         painter.drawText(QRectF(kMargin, top, tableWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
                          QStringLiteral("ETC 利用明細"));
@@ -100,75 +116,60 @@ bool PaintReport(QPagedPaintDevice& device, const ShownRows& rows, const ReportH
                          QStringLiteral("期間: %1").arg(heading.period));
         top += 16;
         painter.drawText(QRectF(kMargin, top, tableWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("車両: %1").arg(VehicleText(heading, rows, vehicles)));
+                         QStringLiteral("車両: %1").arg(VehicleText(heading, vehicleNames)));
         top += 24;
-
         painter.setFont(ReportFont(kBodyPixels, true));
         QString titles[6];
         for (int i = 0; i < 6; ++i) titles[i] = QString::fromUtf8(kColumns[i].title);
         PaintCells(painter, top, titles, vehicles);
         top += kRowHeight;
         painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
-
-        painter.setFont(ReportFont(kBodyPixels));
-        const std::size_t first = static_cast<std::size_t>(pageIndex) * kReportRowsPerPage;
-        const std::size_t end = std::min(rows.size(), first + kReportRowsPerPage);
-        for (std::size_t i = first; i < end; ++i) {
-            const LedgerRow& row = *rows[i];
-            const bool sameExit = row.exitRoute.isEmpty();
-            const QString cells[6] = {
-                row.date,
-                row.time.left(5),
-                Place(row.entry->route, row.entry->gate),
-                sameExit ? Place(row.entry->route, row.entry->gate) : Place(row.exit->route, row.exit->gate),
-                FormatYen(row.fee),
-                row.vehicle,
-            };
-            PaintCells(painter, top, cells, vehicles);
-            top += kRowHeight;
-        }
-        if (pageIndex + 1 == pages) {
-            painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
-            painter.setFont(ReportFont(11, true));
-            painter.drawText(QRectF(kMargin, top + 4, tableWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("合計 %1 件  %2").arg(total.count).arg(FormatYen(total.fee)));
-        }
         painter.setFont(ReportFont(8));
         painter.drawText(QRectF(kMargin, page.height() - kMargin + 8, tableWidth, 14), Qt::AlignCenter,
                          QStringLiteral("%1 / %2").arg(pageIndex + 1).arg(pages));
+        painter.setFont(ReportFont(kBodyPixels));
+    };
+    const bool read = records.queries->Each(records.selection, records.sort, [&](const KeptRecord& kept) {
+        if (onPage == kReportRowsPerPage) startPage();
+        const LedgerRecord& r = kept.record;
+        const PlaceNames entry = records.names->Place(r.entry, r.entryName);
+        const PlaceNames exit = r.Barrier() ? entry : records.names->Place(r.exit, r.exitName);
+        const QString cells[6] = {
+            QString::fromStdString(IsoDate(r.date)),
+            QString::fromStdString(IsoTime(r.time).substr(0, 5)),
+            Place(entry.route, entry.gate),
+            Place(exit.route, exit.gate),
+            FormatYen(r.fee),
+            QString::fromStdString(r.vehicle),
+        };
+        PaintCells(painter, top, cells, vehicles);
+        top += kRowHeight;
+        ++onPage;
+        return true;
+    });
+    if (!read) {
+        error = records.queries->Error();
+        painter.end();
+        return false;
     }
+    if (pageIndex < 0) startPage();
+    painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
+    painter.setFont(ReportFont(11, true));
+    painter.drawText(QRectF(kMargin, top + 4, tableWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("合計 %1 件  %2").arg(total.count).arg(FormatYen(total.fee)));
     return painter.end();
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error != nullptr) *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
-bool WriteReportPdf(const QString& path, const ShownRows& rows, const ReportHeading& heading, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error != nullptr) *error = file.errorString();
-        return false;
-    }
+bool ReportPdfBytes(const RecordStream& records, const ReportHeading& heading, std::string& bytes, std::string& error) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setResolution(300);
         writer.setTitle(QStringLiteral("ETC 利用明細"));
         writer.setCreator(QStringLiteral("Tollvue"));
-        if (!PaintReport(writer, rows, heading)) {
-            if (error != nullptr) *error = QStringLiteral("PDF");
-            file.cancelWriting();
-            return false;
-        }
+        if (!PaintReport(writer, records, heading, error)) return false;
     }
-    if (!file.commit()) {
-        if (error != nullptr) *error = file.errorString();
-        return false;
-    }
+    bytes = buffer.data().toStdString();
     return true;
 }

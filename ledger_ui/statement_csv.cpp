@@ -1,5 +1,8 @@
 // The usage-statement CSV.
+#include <QStringList>
+
 #include "ledger_ui/ledger_exports.h"
+#include "ledger_ui/record_names.h"
 #include "platform/codepage/cp932.h"
 
 namespace {
@@ -21,27 +24,37 @@ QString Field(const QString& text) {
 
 }  // namespace
 
-std::string StatementCsvBytes(const ShownRows& rows) {
-    QString text = QString::fromUtf8(kHeader) + QStringLiteral("\r\n");
-    for (const LedgerRow* row : rows) {
-        const QString date = row->date.mid(2, 2) + QLatin1Char('/') + row->date.mid(5, 2) + QLatin1Char('/') +
-                             row->date.mid(8, 2);
-        const QString time = row->time.left(5);
-        const QString exitGate = row->exitRoute.isEmpty() ? row->entry->gate : row->exit->gate;
+bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::string& error) {
+    std::string out = cp932::FromUtf8Lossy(std::string(kHeader) + "\r\n");
+    const bool ok = records.queries->Each(records.selection, records.sort, [&](const KeptRecord& kept) {
+        const LedgerRecord& r = kept.record;
+        const std::string iso = IsoDate(r.date);
+        const QString date = QString::fromStdString(iso.substr(2, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(8, 2));
+        const QString time = QString::fromStdString(IsoTime(r.time).substr(0, 5));
+        const PlaceNames entry = records.names->Place(r.entry, r.entryName);
+        const QString exitGate = r.Barrier() ? entry.gate : records.names->Place(r.exit, r.exitName).gate;
         const QString fields[] = {date,
                                   time,
                                   date,
                                   time,
-                                  Field(row->entry->gate),
+                                  Field(entry.gate),
                                   Field(exitGate),
                                   QString(),
                                   QString(),
-                                  QString::number(row->fee),
+                                  QString::number(r.fee),
                                   QString(),
-                                  Field(row->vehicle),
+                                  Field(QString::fromStdString(r.vehicle)),
                                   QString(),
                                   QString()};
-        text += QStringList(std::begin(fields), std::end(fields)).join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        out += cp932::FromUtf8Lossy(
+            (QStringList(std::begin(fields), std::end(fields)).join(QLatin1Char(',')) + QStringLiteral("\r\n"))
+                .toStdString());
+        return true;
+    });
+    if (!ok) {
+        error = records.queries->Error();
+        return false;
     }
-    return cp932::FromUtf8Lossy(text.toStdString());
+    bytes = std::move(out);
+    return true;
 }

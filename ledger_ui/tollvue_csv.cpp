@@ -1,36 +1,48 @@
-// The Tollvue CSV; the bytes come from the window's own export code.
-#include "history/record_table.h"
+// The Tollvue CSV; the lines come from the window's own export code.
+#include "history/csv_export.h"
 #include "ledger_ui/ledger_exports.h"
+#include "ledger_ui/record_names.h"
 
 namespace {
 
-std::string Digits(const QString& text) {
+std::string Digits(const std::string& text) {
     std::string out;
-    for (const QChar ch : text) {
-        if (ch.isDigit()) out += static_cast<char>(ch.unicode());
+    for (const char ch : text) {
+        if (ch >= '0' && ch <= '9') out += ch;
     }
     return out;
 }
 
 }  // namespace
 
-std::string TollvueCsvBytes(const ShownRows& rows) {
-    std::vector<StoredRecord> records;
-    records.reserve(rows.size());
-    for (const LedgerRow* row : rows) {
-        StoredRecord r;
-        r.date = Digits(row->date);  // YYYY-MM-DD as the card's YYYYMMDD
-        r.time = Digits(row->time);
-        r.entryRouteNumber = row->entryRoute.toStdString();
-        r.entryRouteName = row->entry->routeCp932;
-        r.entryGateNumber = row->entryGate.toStdString();
-        r.entryGateName = row->entry->gateCp932;
-        r.exitRouteNumber = row->exitRoute.toStdString();
-        r.exitRouteName = row->exit->routeCp932;
-        r.exitGateNumber = row->exitGate.toStdString();
-        r.exitGateName = row->exit->gateCp932;
-        r.fee = std::to_string(row->fee);
-        records.push_back(std::move(r));
+bool TollvueCsvBytes(const RecordStream& records, std::string& bytes, std::string& error) {
+    std::string text = HistoryCsvHeaderLine();
+    const bool ok = records.queries->Each(records.selection, records.sort, [&](const KeptRecord& kept) {
+        const LedgerRecord& r = kept.record;
+        const PlaceNames entry = records.names->Place(r.entry, r.entryName);
+        HistoryRecord h;
+        h.date = Digits(IsoDate(r.date)).c_str();  // the card's YYYYMMDD
+        h.time = Digits(IsoTime(r.time)).c_str();
+        h.entryRouteNumber = CodeText(r.entry.route).c_str();
+        h.entryRouteName = entry.routeCp932.c_str();
+        h.entryGateNumber = CodeText(r.entry.gate).c_str();
+        h.entryGateName = entry.gateCp932.c_str();
+        // The window leaves the exit empty when the entry is the exit.
+        if (!r.Barrier()) {
+            const PlaceNames exit = records.names->Place(r.exit, r.exitName);
+            h.exitRouteNumber = CodeText(r.exit.route).c_str();
+            h.exitRouteName = exit.routeCp932.c_str();
+            h.exitGateNumber = CodeText(r.exit.gate).c_str();
+            h.exitGateName = exit.gateCp932.c_str();
+        }
+        h.fee = std::to_string(r.fee).c_str();
+        text += HistoryCsvRecordLine(h);
+        return true;
+    });
+    if (!ok) {
+        error = records.queries->Error();
+        return false;
     }
-    return StoredRecordsCsvFile(records);
+    bytes = ToTextModeOutput(text);
+    return true;
 }

@@ -1,51 +1,50 @@
 #include "tests/ledger_ui/fixture_ledger.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 
-#include "ledger/ledger_schema.h"
+#include <sqlite3.h>
+
+#include "ledger/ledger_file.h"
 #include "tools/simunit/card.h"
 
+namespace {
+
+std::optional<std::string> Name(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text.toStdString();
+}
+
+}  // namespace
+
+LedgerRecord LedgerRecordOf(const FixtureRecord& f) {
+    LedgerRecord r;
+    r.date = ParseIsoDate(f.date.toStdString()).value_or(std::chrono::year_month_day{});
+    r.time = ParseIsoTime(f.time.toStdString()).value_or(std::chrono::seconds{0});
+    r.entry = {f.entryRoute.toInt(), f.entryGate.toInt()};
+    r.exit = f.exitRoute.isEmpty() ? r.entry : PlaceCode{f.exitRoute.toInt(), f.exitGate.toInt()};
+    r.fee = f.fee;
+    r.entryName = {Name(f.entryRouteName), Name(f.entryGateName)};
+    if (!f.exitRoute.isEmpty()) r.exitName = {Name(f.exitRouteName), Name(f.exitGateName)};
+    r.readAt = *ParseIsoInstant("2026-11-04T00:00:00Z");
+    r.device = "test";
+    r.vehicle = f.vehicle.toStdString();
+    return r;
+}
+
 bool WriteFixtureLedger(const QString& path, const std::vector<FixtureRecord>& records, int userVersion) {
-    const QString connection = QUuid::createUuid().toString();
-    bool ok = true;
+    std::vector<LedgerRecord> kept;
+    for (const FixtureRecord& f : records) kept.push_back(LedgerRecordOf(f));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery query(db);
-        for (const auto& step : ledger_schema::Steps()) {
-            for (const char* statement : step) ok = ok && query.exec(QString::fromUtf8(statement));
+        LedgerFile file;
+        if (!file.Open(QFile::encodeName(path).toStdString()) || !file.Add(kept)) {
+            qWarning("fixture ledger: %s", file.Failure().detail.c_str());
+            return false;
         }
-        const int version = userVersion >= 0 ? userVersion : ledger_schema::kVersion;
-        ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
-        ok = ok && db.transaction();
-        ok = ok && query.prepare(QStringLiteral(
-                       "INSERT INTO records (vehicle, date, time, entry_route, entry_gate, exit_route, exit_gate, fee,"
-                       " entry_route_name, entry_gate_name, exit_route_name, exit_gate_name, read_at, device)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2026-11-04T00:00:00Z', 'test')"));
-        for (const FixtureRecord& r : records) {
-            if (!ok) break;
-            const QVariant values[] = {r.vehicle,    r.date,           r.time,          r.entryRoute,
-                                       r.entryGate,  r.exitRoute,      r.exitGate,      r.fee,
-                                       r.entryRouteName, r.entryGateName, r.exitRouteName, r.exitGateName};
-            for (int i = 0; i < 12; ++i) {
-                // A null QString binds NULL; the columns want ''.
-                const bool nullText = values[i].typeId() == QMetaType::QString && values[i].toString().isNull();
-                query.bindValue(i, nullText ? QVariant(QStringLiteral("")) : values[i]);
-            }
-            ok = query.exec();
-        }
-        ok = ok && db.commit();
-        if (!ok) qWarning("fixture ledger: %s", qPrintable(query.lastError().text() + db.lastError().text()));
-        query.finish();
-        db.close();
+        if (userVersion < 0) return true;
+        const std::string pragma = "PRAGMA user_version = " + std::to_string(userVersion);
+        if (!file.Exec(pragma.c_str())) return false;
     }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
+    return true;
 }
 
 std::vector<FixtureRecord> SampleCardRecords(const std::string& cardPath) {
@@ -55,6 +54,7 @@ std::vector<FixtureRecord> SampleCardRecords(const std::string& cardPath) {
         FixtureRecord f;
         f.date = QString::asprintf("%04d-%02d-%02d", r.year, r.month, r.day);
         f.time = QString::asprintf("%02d:%02d:%02d", r.hour, r.minute, r.second);
+        // The card's codes are BCD: their hex digits are the decimal code.
         f.entryRoute = QString::asprintf("%03x", r.entryRoute);
         f.entryGate = QString::asprintf("%03x", r.entryGate);
         if (r.entryRoute != r.exitRoute || r.entryGate != r.exitGate) {

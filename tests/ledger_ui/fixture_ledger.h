@@ -1,11 +1,13 @@
-// Small ledgers for the tests, written with plain SQL in the ledger's own
-// schema, so each test says exactly which records and stored names it has.
+// Small ledgers for the tests, made through the ledger's own file, so each
+// test says exactly which records and stored names it has.
 #pragma once
 
 #include <QString>
 
 #include <string>
 #include <vector>
+
+#include "ledger/ledger_record.h"
 
 struct FixtureRecord {
     QString date;  // YYYY-MM-DD
@@ -22,8 +24,10 @@ struct FixtureRecord {
     QString exitGateName;
 };
 
-// Makes the file with the current schema and these records; false on any
-// failure. userVersion overrides the version written.
+LedgerRecord LedgerRecordOf(const FixtureRecord& fixture);
+
+// Makes the file with these records; false on any failure. userVersion,
+// when set, is written over the file's own afterwards.
 bool WriteFixtureLedger(const QString& path, const std::vector<FixtureRecord>& records, int userVersion = -1);
 
 // The sample card's records, as a ledger keeps them after reading it.

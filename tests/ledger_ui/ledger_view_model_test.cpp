@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 
 #include "database/route_gate_names.h"
 #include "history/record_table.h"
+#include "ledger/ledger_file.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_filter.h"
 #include "ledger_ui/ledger_source.h"
@@ -60,6 +62,26 @@ FixtureRecord Trip(const char* date, const char* entryRoute, const char* exitRou
     return r;
 }
 
+// A fixed ledger opened as the window opens it, named by the sample
+// database or by nothing.
+struct Opened {
+    LedgerSource source;
+    std::unique_ptr<NameBook> names = std::make_unique<NameBook>();
+    LedgerQueries& Queries() { return *source.queries; }
+    RecordStream All(RecordSort sort = {}) { return {source.queries.get(), {}, sort, names.get()}; }
+    std::vector<ShownTotal> Totals(TotalsBy by) {
+        std::vector<ShownTotal> totals;
+        EXPECT_TRUE(NamedTotals(*source.queries, {}, by, *names, totals));
+        return totals;
+    }
+    std::string Bytes(bool (*make)(const RecordStream&, std::string&, std::string&)) {
+        std::string bytes;
+        std::string error;
+        EXPECT_TRUE(make(All(), bytes, error)) << error;
+        return bytes;
+    }
+};
+
 class LedgerModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,28 +89,16 @@ protected:
         ASSERT_TRUE(dir.ok());
     }
 
-    // Reads the ledger as the window does; names from the sample database
-    // when withDatabase.
-    LedgerRows Read(const std::vector<FixtureRecord>& records, bool withDatabase = true) {
+    std::unique_ptr<Opened> Read(const std::vector<FixtureRecord>& records, bool withDatabase = true) {
         const QString path = QString::fromStdString(dir / ("ledger" + std::to_string(++files) + ".sqlite3"));
         EXPECT_TRUE(WriteFixtureLedger(path, records));
-        LedgerSource source = OpenLedgerFile(path, QStringLiteral("model-test"));
-        EXPECT_TRUE(source.ok()) << LedgerProblemText(source, false).toStdString();
-        auto names = std::make_shared<NameBook>();
+        auto opened = std::make_unique<Opened>();
+        opened->source = OpenLedgerFileSource(path.toStdString());
+        EXPECT_TRUE(opened->source.ok()) << LedgerFailureMessage(opened->source.failure, false);
         if (withDatabase) {
-            EXPECT_TRUE(names->LoadDatabase(kSamples + QStringLiteral("/etcdatabase.csv")));
+            EXPECT_TRUE(opened->names->LoadDatabase(kSamples + QStringLiteral("/etcdatabase.csv")));
         }
-        LedgerRows rows = ReadLedgerRows(source.database, {}, names);
-        source.database.close();
-        source.database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("model-test"));
-        return rows;
-    }
-
-    static ShownRows All(const LedgerRows& rows) {
-        ShownRows shown;
-        for (const LedgerRow& row : rows.rows) shown.push_back(&row);
-        return shown;
+        return opened;
     }
 
     test_support::TempDir dir;
@@ -96,16 +106,14 @@ protected:
 };
 
 TEST_F(LedgerModelTest, TotalsByMonthAndRoadAcrossMonthEndsAndALeapDay) {
-    const LedgerRows rows = Read({
+    const auto ledger = Read({
         Trip("2026-10-31", "110", "120", 1000),
         Trip("2026-11-01", "110", "", 500),  // entry equals exit: counts at 110 as its exit
         Trip("2026-12-31", "120", "110", 300),
         Trip("2027-01-01", "130", "110", 200),
         Trip("2028-02-29", "130", "140", 70),
     });
-    const ShownRows shown = All(rows);
-
-    const std::vector<LedgerTotal> months = TotalsByMonth(shown);
+    const std::vector<ShownTotal> months = ledger->Totals(TotalsBy::Month);
     ASSERT_EQ(months.size(), 5u);
     const struct {
         const char* month;
@@ -117,7 +125,7 @@ TEST_F(LedgerModelTest, TotalsByMonthAndRoadAcrossMonthEndsAndALeapDay) {
         EXPECT_EQ(months[i].fee, kMonths[i].fee);
     }
 
-    const std::vector<LedgerTotal> entry = TotalsByEntryRoad(shown);
+    const std::vector<ShownTotal> entry = ledger->Totals(TotalsBy::EntryRoad);
     ASSERT_EQ(entry.size(), 3u);
     EXPECT_EQ(entry[0].key, QStringLiteral("110"));
     EXPECT_EQ(entry[0].name, QStringLiteral("東浜自動車道"));
@@ -126,7 +134,7 @@ TEST_F(LedgerModelTest, TotalsByMonthAndRoadAcrossMonthEndsAndALeapDay) {
     EXPECT_EQ(entry[2].key, QStringLiteral("130"));
     EXPECT_EQ(entry[2].fee, 270);
 
-    const std::vector<LedgerTotal> exit = TotalsByExitRoad(shown);
+    const std::vector<ShownTotal> exit = ledger->Totals(TotalsBy::ExitRoad);
     ASSERT_EQ(exit.size(), 3u);
     EXPECT_EQ(exit[0].key, QStringLiteral("110"));
     EXPECT_EQ(exit[0].count, 3);
@@ -134,7 +142,8 @@ TEST_F(LedgerModelTest, TotalsByMonthAndRoadAcrossMonthEndsAndALeapDay) {
     EXPECT_EQ(exit[2].key, QStringLiteral("140"));
     EXPECT_EQ(exit[2].name, QStringLiteral("南岬有料道路"));
 
-    const LedgerTotal all = GrandTotal(shown);
+    LedgerTotal all;
+    ASSERT_TRUE(ledger->Queries().Total({}, all));
     EXPECT_EQ(all.count, 5);
     EXPECT_EQ(all.fee, 2070);
 }
@@ -156,10 +165,11 @@ TEST_F(LedgerModelTest, PeriodsEndOnTheLastDayOfTheirMonth) {
         EXPECT_EQ(parsed.value_or(QDate()), c.expected) << c.text;
     }
 
+    const auto ledger = Read({Trip("2028-02-28", "110", "120", 1), Trip("2028-02-29", "110", "120", 2),
+                              Trip("2028-03-01", "110", "120", 4), Trip("2026-10-31", "110", "120", 8),
+                              Trip("2026-11-01", "110", "120", 16)});
     LedgerTableModel model;
-    model.SetRows(Read({Trip("2028-02-28", "110", "120", 1), Trip("2028-02-29", "110", "120", 2),
-                        Trip("2028-03-01", "110", "120", 4), Trip("2026-10-31", "110", "120", 8),
-                        Trip("2026-11-01", "110", "120", 16)}));
+    model.SetSource(ledger->source.queries.get(), ledger->names.get());
     const struct {
         const char* from;
         const char* to;
@@ -171,7 +181,7 @@ TEST_F(LedgerModelTest, PeriodsEndOnTheLastDayOfTheirMonth) {
         filter.from = *ParsePeriodDate(QString::fromUtf8(p.from), false);
         filter.to = *ParsePeriodDate(QString::fromUtf8(p.to), true);
         model.SetFilter(filter);
-        EXPECT_EQ(GrandTotal(model.Shown()).fee, p.fee) << p.from << " " << p.to;
+        EXPECT_EQ(model.ShownTotal().fee, p.fee) << p.from << " " << p.to;
     }
     EXPECT_EQ(LastMonth(QDate(2027, 1, 15)), std::make_pair(QDate(2026, 12, 1), QDate(2026, 12, 31)));
     EXPECT_EQ(ThisMonth(QDate(2028, 2, 10)), std::make_pair(QDate(2028, 2, 1), QDate(2028, 2, 29)));
@@ -186,26 +196,31 @@ TEST_F(LedgerModelTest, NamesComeFromTheDatabaseThenTheStoredNameThenNone) {
     storedOnly.entryGateName = QStringLiteral("記録時の料金所");
     const FixtureRecord unknown = Trip("2026-10-16", "170", "180", 100);
 
-    const LedgerRows named = Read({known, storedOnly, unknown});
-    ASSERT_EQ(named.rows.size(), 3u);
-    EXPECT_EQ(named.rows[0].entry->route, QStringLiteral("東浜自動車道"));
-    EXPECT_EQ(named.rows[0].entry->gate, QStringLiteral("港北料金所"));
-    EXPECT_EQ(named.rows[1].entry->route, QStringLiteral("記録時の路線"));
-    EXPECT_EQ(named.rows[1].entry->gate, QStringLiteral("記録時の料金所"));
-    EXPECT_EQ(named.rows[1].exit->route, QString());  // no exit: no name at all
-    EXPECT_EQ(named.rows[2].entry->route, QStringLiteral("NONE"));
-    EXPECT_EQ(named.rows[2].exit->gate, QStringLiteral("NONE"));
+    const auto named = Read({known, storedOnly, unknown});
+    LedgerTableModel model;
+    model.SetSource(named->source.queries.get(), named->names.get());
+    ASSERT_EQ(model.rowCount(), 3);
+    const auto text = [&](int row, int column) { return model.index(row, column).data().toString(); };
+    EXPECT_EQ(model.EntryNames(*model.RecordAt(0)).route, QStringLiteral("東浜自動車道"));
+    EXPECT_EQ(text(0, LedgerTableModel::EntryGate), QStringLiteral("港北料金所 (211)"));
+    EXPECT_EQ(text(1, LedgerTableModel::EntryRoute), QStringLiteral("記録時の路線 (170)"));
+    EXPECT_EQ(text(1, LedgerTableModel::EntryGate), QStringLiteral("記録時の料金所 (211)"));
+    EXPECT_EQ(text(1, LedgerTableModel::ExitRoute), QString());  // no exit: no name at all
+    EXPECT_EQ(text(2, LedgerTableModel::EntryRoute), QStringLiteral("NONE (170)"));
+    EXPECT_EQ(text(2, LedgerTableModel::ExitGate), QStringLiteral("NONE (214)"));
 
     // Without a database the stored names stand.
-    const LedgerRows stored = Read({known}, false);
-    EXPECT_EQ(stored.rows[0].entry->route, QStringLiteral("旧路線"));
-    EXPECT_EQ(stored.rows[0].exit->route, QStringLiteral("NONE"));
+    const auto stored = Read({known}, false);
+    model.SetSource(stored->source.queries.get(), stored->names.get());
+    EXPECT_EQ(model.EntryNames(*model.RecordAt(0)).route, QStringLiteral("旧路線"));
+    EXPECT_EQ(model.ExitNames(*model.RecordAt(0)).route, QStringLiteral("NONE"));
 }
 
 TEST_F(LedgerModelTest, SearchesNamesAndNumbersAndSortsEveryColumn) {
+    const auto ledger = Read({Trip("2026-10-14", "110", "120", 300, "B"), Trip("2026-10-13", "150", "005", 100, "A"),
+                              Trip("2026-10-15", "120", "", 200, "A")});
     LedgerTableModel model;
-    model.SetRows(Read({Trip("2026-10-14", "110", "120", 300, "B"), Trip("2026-10-13", "150", "005", 100, "A"),
-                        Trip("2026-10-15", "120", "", 200, "A")}));
+    model.SetSource(ledger->source.queries.get(), ledger->names.get());
     const struct {
         const char* text;
         const char* vehicle;
@@ -215,7 +230,7 @@ TEST_F(LedgerModelTest, SearchesNamesAndNumbersAndSortsEveryColumn) {
     for (const auto& s : kSearches) {
         LedgerFilter filter;
         filter.text = QString::fromUtf8(s.text);
-        filter.vehicle = QString::fromUtf8(s.vehicle);
+        if (s.vehicle[0] != '\0') filter.vehicle = QString::fromUtf8(s.vehicle);
         model.SetFilter(filter);
         EXPECT_EQ(model.rowCount(), s.count) << s.text << " " << s.vehicle;
     }
@@ -229,12 +244,57 @@ TEST_F(LedgerModelTest, SearchesNamesAndNumbersAndSortsEveryColumn) {
     EXPECT_EQ(column(LedgerTableModel::Fee), QStringLiteral("300円|200円|100円"));
     model.sort(LedgerTableModel::Date, Qt::AscendingOrder);
     EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-13|2026-10-14|2026-10-15"));
-    model.sort(LedgerTableModel::Vehicle, Qt::AscendingOrder);  // ties keep the kept order
+    model.sort(LedgerTableModel::Vehicle, Qt::AscendingOrder);  // ties go by date and time
     EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-13|2026-10-15|2026-10-14"));
+    // Places sort by their codes; a barrier gate's exit is its entry.
     model.sort(LedgerTableModel::ExitRoute, Qt::AscendingOrder);
-    EXPECT_EQ(column(LedgerTableModel::ExitRoute).section(QLatin1Char('|'), 0, 0), QString());
+    EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-13|2026-10-15|2026-10-14"));
+    EXPECT_EQ(column(LedgerTableModel::ExitRoute).section(QLatin1Char('|'), 1, 1), QString());
+    model.sort(LedgerTableModel::ExitGate, Qt::DescendingOrder);
+    EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-14|2026-10-15|2026-10-13"));
+    // Back to date and time order, whatever order the records were read in.
     model.sort(-1);
-    EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-14|2026-10-13|2026-10-15"));
+    EXPECT_EQ(column(LedgerTableModel::Date), QStringLiteral("2026-10-13|2026-10-14|2026-10-15"));
+}
+
+// Records read out of date order (a card read after a later one) list and
+// export in date and time order, then in the order read; only the pages
+// around what is asked for are held.
+TEST_F(LedgerModelTest, ListsAndExportsInDateOrderAndHoldsOnlyItsPages) {
+    std::vector<FixtureRecord> records;
+    for (int i = 0; i < 3000; ++i) {
+        // Newest first, and two trips in each second (different entries).
+        FixtureRecord r = Trip("2026-01-01", i % 2 == 0 ? "110" : "120", "130", i);
+        r.date = QDate(2026, 1, 1).addDays(1499 - i / 2).toString(Qt::ISODate);
+        records.push_back(r);
+    }
+    const auto ledger = Read(records);
+    LedgerTableModel model;
+    model.SetSource(ledger->source.queries.get(), ledger->names.get());
+    // A page at first; the rest once counted.
+    EXPECT_EQ(model.rowCount(), LedgerTableModel::kPageRows);
+    EXPECT_FALSE(model.Counted());
+    model.CountNow();
+    ASSERT_EQ(model.rowCount(), 3000);
+    QString previous;
+    for (int row = 0; row < model.rowCount(); row += 7) {
+        const QString date = model.index(row, LedgerTableModel::Date).data().toString();
+        EXPECT_LE(previous, date) << row;
+        previous = date;
+    }
+    // The same second: the one read first (the 110 entry) comes first.
+    EXPECT_TRUE(model.index(0, LedgerTableModel::EntryRoute).data().toString().endsWith(QStringLiteral("(110)")));
+    EXPECT_TRUE(model.index(1, LedgerTableModel::EntryRoute).data().toString().endsWith(QStringLiteral("(120)")));
+    EXPECT_EQ(model.index(2999, LedgerTableModel::Date).data().toString(), QStringLiteral("2030-02-08"));
+    EXPECT_LE(model.HeldRows(), LedgerTableModel::kPagesKept * LedgerTableModel::kPageRows);
+
+    std::string bytes;
+    std::string error;
+    ASSERT_TRUE(StatementCsvBytes(ledger->All(), bytes, error)) << error;
+    const std::string text = cp932::ToUtf8(bytes);
+    EXPECT_EQ(text.find("26/01/01,12:00,26/01/01,12:00,港北料金所"), text.find("\r\n") + 2);
+    EXPECT_LT(text.find("26/01/02,"), text.find("26/01/03,"));
+    EXPECT_LT(text.find("26/01/03,"), text.find("30/02/08,"));
 }
 
 TEST_F(LedgerModelTest, TollvueCsvIsTheWindowsSaveOfTheSameCard) {
@@ -250,14 +310,16 @@ TEST_F(LedgerModelTest, TollvueCsvIsTheWindowsSaveOfTheSameCard) {
     }
     ASSERT_EQ(window.Count(), 12);
 
-    const LedgerRows rows = Read(SampleCardRecords(card));
-    EXPECT_EQ(TollvueCsvBytes(All(rows)), window.CsvFile());
+    // The ledger lists in date order; the window in the order read, which
+    // for the sample card is the same.
+    const auto ledger = Read(SampleCardRecords(card));
+    EXPECT_EQ(ledger->Bytes(TollvueCsvBytes), window.CsvFile());
 }
 
 TEST_F(LedgerModelTest, StatementCsvBytes) {
     FixtureRecord unnamed = Trip("2028-02-29", "170", "180", 760, "品川 300, \"あ\"");
     unnamed.time = QStringLiteral("07:05:08");
-    const LedgerRows rows = Read({Trip("2026-10-14", "110", "110", 1340), Trip("2026-10-19", "110", "", 500), unnamed});
+    const auto ledger = Read({Trip("2026-10-14", "110", "110", 1340), Trip("2026-10-19", "110", "", 500), unnamed});
     const std::string expected =
         "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
         "ＥＴＣ割引額,通行料金,車種,車両番号,ＥＴＣカード番号,備考\r\n"
@@ -266,44 +328,44 @@ TEST_F(LedgerModelTest, StatementCsvBytes) {
         "28/02/29,07:05,28/02/29,07:05,NONE,NONE,,,760,,\"品川 300, \"\"あ\"\"\",,\r\n";
     std::string expectedCp932;
     ASSERT_TRUE(cp932::FromUtf8(expected, expectedCp932));
-    EXPECT_EQ(StatementCsvBytes(All(rows)), expectedCp932);
+    EXPECT_EQ(ledger->Bytes(StatementCsvBytes), expectedCp932);
 }
 
 TEST_F(LedgerModelTest, RefusesWhatIsNoLedgerAndNeverWritesIt) {
     const QString newer = QString::fromStdString(dir / "newer.sqlite3");
-    ASSERT_TRUE(WriteFixtureLedger(newer, {Trip("2026-10-14", "110", "120", 1)}, 2));
+    ASSERT_TRUE(WriteFixtureLedger(newer, {Trip("2026-10-14", "110", "120", 1)}, 99));
     const QString text = QString::fromStdString(dir / "notes.txt");
     {
         QFile file(text);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
     }
-    const QString empty = QString::fromStdString(dir / "other.sqlite3");
-    ASSERT_TRUE(WriteFixtureLedger(empty, {}));
+    // Another program's database with a table of the same name.
+    const QString other = QString::fromStdString(dir / "other.sqlite3");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop"));
-        db.setDatabaseName(empty);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("DROP TABLE records"));
-        db.close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(other.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1; CREATE TABLE records(a, b)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("drop"));
 
     const struct {
         QString path;
-        LedgerSource::Problem problem;
+        LedgerProblem problem;
     } kCases[] = {
-        {newer, LedgerSource::Problem::Newer},
-        {text, LedgerSource::Problem::NotALedger},
-        {empty, LedgerSource::Problem::NotALedger},
-        {QString::fromStdString(dir / "missing.sqlite3"), LedgerSource::Problem::Missing},
-        {QString::fromStdString(dir.path()), LedgerSource::Problem::NotALedger},
+        {newer, LedgerProblem::NewerVersion},
+        {text, LedgerProblem::NotLedger},
+        {other, LedgerProblem::NotLedger},
+        {QString::fromStdString(dir / "missing.sqlite3"), LedgerProblem::Missing},
+        {QString::fromStdString(dir.path()), LedgerProblem::CannotOpen},
     };
     for (const auto& c : kCases) {
         const std::string before = ReadFileBytes(c.path);
-        const LedgerSource source = OpenLedgerFile(c.path, QStringLiteral("refuse"));
-        EXPECT_EQ(source.problem, c.problem) << c.path.toStdString();
-        EXPECT_FALSE(LedgerProblemText(source, false).isEmpty());
+        const LedgerSource source = OpenLedgerFileSource(c.path.toStdString());
+        EXPECT_FALSE(source.ok());
+        EXPECT_EQ(source.failure.problem, c.problem) << c.path.toStdString();
+        EXPECT_FALSE(LedgerFailureMessage(source.failure, false).empty());
         EXPECT_EQ(ReadFileBytes(c.path), before) << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing.sqlite3")));
     }

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "platform/codepage/cp932.h"
 #include "tests/ledger_ui/fixture_ledger.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,7 +89,7 @@ TEST_F(LedgerProgramTest, SummaryByMonthAndRoadWithATotalLine) {
 
 TEST_F(LedgerProgramTest, ExitCodesForEachFailure) {
     const QString newer = root + QStringLiteral("/newer.sqlite3");
-    ASSERT_TRUE(WriteFixtureLedger(newer, {}, 2));
+    ASSERT_TRUE(WriteFixtureLedger(newer, {}, 99));
     const QString out = root + QStringLiteral("/out.csv");
     const struct {
         QStringList arguments;
@@ -118,6 +119,66 @@ TEST_F(LedgerProgramTest, ExitCodesForEachFailure) {
     }
     EXPECT_FALSE(QFile::exists(out));
     EXPECT_TRUE(Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), newer}).err.contains(QStringLiteral("newer")));
+}
+
+// Each line that is no record is told with its number and why, in the
+// user's language; the rest are kept, under the vehicle given.
+TEST_F(LedgerProgramTest, ImportTellsEveryRejectedLineAndItsReason) {
+    const struct {
+        const char* line;
+        const char* english;  // "" for a line that is kept
+        const char* japanese;
+    } kLines[] = {
+        {"2026年10月14日,07時52分10秒,東浜自動車道,110,港北料金所,211,,,,,1340", "", ""},
+        {"2026年12月32日,07時52分10秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such date", "日付がありえません"},
+        {"2025年13月45日,25時61分98秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such date", "日付がありえません"},
+        {"0000年00月00日,07時52分10秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such date", "日付がありえません"},
+        {"2064年01月01日,07時52分10秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such date", "日付がありえません"},
+        {"2027年02月29日,07時52分10秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such date", "日付がありえません"},
+        {"2028年02月29日,24時00分00秒,東浜自動車道,110,港北料金所,211,,,,,1340", "no such time", "時刻がありえません"},
+        {"2028年02月29日,23時59分59秒,東浜自動車道,11A,港北料金所,211,,,,,1340", "three digits", "3 桁の数字"},
+        {"2028年02月29日,23時59分59秒,東浜自動車道,110,港北料金所,211,,,,,65536", "the fee", "料金が"},
+        {"2028年02月29日,23時59分59秒,東浜自動車道,110,港北料金所,211,,,,", "eleven fields", "11 個"},
+        {"2028年02月29日,23時59分59秒,東浜自動車道,110,港北料金所,211,北嶺線,120,桜坂料金所,305,0", "", ""},
+    };
+    std::string list =
+        "日付,時間,(入口)路線名称,(入口)路線番号,(入口)料金所名称,(入口)料金所番号,"
+        "(出口)路線名称,(出口)路線番号,(出口)料金所名称,(出口)料金所番号,料金\r\n";
+    for (const auto& l : kLines) list += std::string(l.line) + "\r\n";
+    const QString file = root + QStringLiteral("/list.csv");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(cp932::FromUtf8Lossy(list)));
+    }
+    const QString ledger = root + QStringLiteral("/imported.sqlite3");
+    for (const bool japanese : {false, true}) {
+        const Ran run = Ledger({QStringLiteral("import"), QStringLiteral("--ledger"), ledger, QStringLiteral("--vehicle"),
+                                QStringLiteral("品川 300 あ 12-34"), file},
+                               japanese ? QStringLiteral("ja_JP.UTF-8") : QStringLiteral("C.UTF-8"));
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(japanese ? QStringLiteral("0 件追加, 2 件は登録済み, 9 行を拒否")
+                                              : QStringLiteral("2 added, 0 already there, 9 rejected")))
+            << run.out.toStdString();
+        const QStringList told = Lines(run.err);
+        int rejected = 0;
+        for (std::size_t i = 0; i < std::size(kLines); ++i) {
+            const QString number = japanese ? QStringLiteral(": %1 行目: ").arg(i + 2) : QStringLiteral(": line %1: ").arg(i + 2);
+            const auto line = std::find_if(told.begin(), told.end(), [&](const QString& t) { return t.contains(number); });
+            if (kLines[i].english[0] == '\0') {
+                EXPECT_EQ(line, told.end()) << i;
+                continue;
+            }
+            ++rejected;
+            ASSERT_NE(line, told.end()) << i << run.err.toStdString();
+            EXPECT_TRUE(line->contains(QString::fromUtf8(japanese ? kLines[i].japanese : kLines[i].english)))
+                << line->toStdString();
+        }
+        EXPECT_EQ(told.size(), rejected);
+    }
+    const Ran summary = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), ledger, QStringLiteral("--vehicle"),
+                                QStringLiteral("品川 300 あ 12-34")});
+    EXPECT_EQ(Squeeze(Lines(summary.out).constLast()), QStringLiteral("total 2 1340"));
 }
 
 TEST_F(LedgerProgramTest, HelpFollowsTheLocale) {

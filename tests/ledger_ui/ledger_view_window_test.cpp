@@ -70,27 +70,24 @@ protected:
         }
         const QString path = root + QStringLiteral("/ledger.sqlite3");
         ASSERT_TRUE(WriteFixtureLedger(path, records));
-        LedgerSource source = OpenLedgerFile(path, QStringLiteral("window-test"));
+        source = OpenLedgerFileSource(path.toStdString());
         ASSERT_TRUE(source.ok());
-        auto names = std::make_shared<NameBook>();
+        names = std::make_unique<NameBook>();
         ASSERT_TRUE(names->LoadDatabase(QStringLiteral(TOLLVUE_SAMPLES_DIR "/etcdatabase.csv")));
-        rows = ReadLedgerRows(source.database, {}, names);
         const auto [first, last] = LastMonth(today);
         for (const FixtureRecord& r : records) {
             if (r.date >= first.toString(Qt::ISODate) && r.date <= last.toString(Qt::ISODate)) ++inLastMonth;
         }
-        source.database.close();
-        source.database = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("window-test"));
     }
 
     test_support::TempDir dir;
-    LedgerRows rows;
+    LedgerSource source;
+    std::unique_ptr<NameBook> names;
     int inLastMonth = 0;
 };
 
 TEST_F(LedgerWindowTest, FiltersChoosesAMonthAndExports) {
-    LedgerWindow window(std::move(rows), QStringLiteral("ledger.sqlite3"));
+    LedgerWindow window(std::move(source), std::move(names));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QLabel* total = Child<QLabel>(window, "total");
@@ -161,7 +158,10 @@ TEST_F(LedgerWindowTest, FiltersChoosesAMonthAndExports) {
     Click(exportBar->widgetForAction(Child<QAction>(window, "exportStatement")));
     EXPECT_TRUE(answered);
     const std::string saved = ReadFileBytes(out);
-    EXPECT_EQ(saved, StatementCsvBytes(window.Model().Shown()));
+    std::string expected;
+    std::string error;
+    ASSERT_TRUE(StatementCsvBytes(window.ShownRecords(), expected, error));
+    EXPECT_EQ(saved, expected);
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 12);  // the header and October's 11
 }
 
