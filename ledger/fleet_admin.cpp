@@ -182,17 +182,17 @@ AddedVehicle FleetAddVehicle(const std::string& setting, const VehicleLogin& req
         return added;
     };
     if (request.vehicle.empty() || !IsPlainUtf8(request.vehicle)) {
-        admin.report.outcome = FleetAdminOutcome::Refused;
+        admin.report.outcome = FleetAdminOutcome::BadName;
         admin.report.detail = "a vehicle's name must be UTF-8 text without control characters, and not empty";
         return done();
     }
     if (!request.login.empty() && !IsLoginName(request.login)) {
-        admin.report.outcome = FleetAdminOutcome::Refused;
+        admin.report.outcome = FleetAdminOutcome::BadName;
         admin.report.detail = "a login name holds lower-case letters, digits and '_' (63 at most), and starts with a letter";
         return done();
     }
     if (request.password.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) {
-        admin.report.outcome = FleetAdminOutcome::Refused;
+        admin.report.outcome = FleetAdminOutcome::BadName;
         admin.report.detail = "a password must be one line";
         return done();
     }

@@ -11,7 +11,8 @@ enum class FleetAdminOutcome {
     AlreadyThere,    // init: the tables are there, as this version makes them
     SettingRefused,  // the setting holds a password or cannot be read
     ServerFailed,    // unreachable, or it refused a statement (rights, ...)
-    Refused,         // init: tables of another shape; add-vehicle: a name or login that cannot be
+    Refused,         // init: tables of another shape; add-vehicle: a vehicle or login there already
+    BadName,         // add-vehicle: a vehicle's name, login or password that cannot be one
 };
 
 struct FleetAdminReport {

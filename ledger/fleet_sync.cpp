@@ -120,7 +120,17 @@ private:
 };
 
 bool Sync::ServerFailed() {
-    m_report.outcome = m_server.Fault() == PgFault::Stopped ? SyncOutcome::Stopped : SyncOutcome::ServerFailed;
+    switch (m_server.Fault()) {
+    case PgFault::Stopped:
+        m_report.outcome = SyncOutcome::Stopped;
+        break;
+    case PgFault::Statement:
+        m_report.outcome = SyncOutcome::ServerRefused;
+        break;
+    default:
+        m_report.outcome = SyncOutcome::ServerFailed;
+        break;
+    }
     m_report.detail = m_server.Error();
     return false;
 }
@@ -155,6 +165,10 @@ void Sync::Run(const std::string& setting) {
                        " WHERE l.login = current_user)",
                        &login)) {
         ServerFailed();
+        if (m_server.SqlState() == "42501") {
+            m_report.outcome = SyncOutcome::NotAVehicle;
+            m_report.detail = m_server.Error() + " (a vehicle's login, made by tollvue-ledger fleet add-vehicle, has the rights)";
+        }
         return;
     }
     if (login.Rows() != 1 || login.IsNull(0, 1)) {

@@ -18,6 +18,7 @@ enum class SyncOutcome {
     Done,            // every batch tried went (see refused and otherVehicles)
     SettingRefused,  // the setting holds a password or cannot be read
     ServerFailed,    // unreachable, silent, or it ended the connection
+    ServerRefused,   // it refused a statement (a right, a limit of its own)
     TableRefused,    // its tables are not as this version needs them
     NotAVehicle,     // the login is bound to no vehicle
     LedgerFailed,    // the file could not be read or marked

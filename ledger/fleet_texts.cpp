@@ -64,6 +64,9 @@ std::vector<std::string> SyncProblemLines(const SyncReport& report, bool j) {
         lead = Pick(j, "the server cannot be reached or stopped answering: %1",
                     "サーバーにつながらないか、応答が途絶えました: %1");
         break;
+    case SyncOutcome::ServerRefused:
+        lead = Pick(j, "the server refused: %1", "サーバーに拒否されました: %1");
+        break;
     case SyncOutcome::TableRefused:
         lead = Pick(j, "the server's tables are not as this version needs them, so nothing was sent: %1",
                     "サーバーの表がこの版の必要とする形と違うため、何も送っていません: %1");
@@ -101,6 +104,7 @@ std::string FleetAdminText(const FleetAdminReport& report, bool j) {
         return Fill(Pick(j, "the server cannot be reached or refused: %1", "サーバーにつながらないか、拒否されました: %1"),
                     {report.detail});
     case FleetAdminOutcome::Refused:
+    case FleetAdminOutcome::BadName:
         break;
     }
     return Fill(Pick(j, "refused: %1", "できません: %1"), {report.detail});

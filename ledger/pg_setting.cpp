@@ -135,3 +135,9 @@ PgSettingFault ParsePgSetting(const std::string& raw, PgSetting& setting, std::s
     if (setting.display.empty()) setting.display = "(libpq's defaults)";
     return PgSettingFault::None;
 }
+
+std::string PgSettingDisplay(const std::string& text) {
+    PgSetting setting;
+    std::string detail;
+    return ParsePgSetting(text, setting, detail) == PgSettingFault::None ? setting.display : std::string();
+}

@@ -31,3 +31,6 @@ PgSettingFault ParsePgSetting(const std::string& text, PgSetting& setting, std::
 
 // One keyword=value as a connection string writes it (quoted when needed).
 std::string ConnectionPair(const std::string& keyword, const std::string& value);
+
+// The setting as shown; empty when it is refused.
+std::string PgSettingDisplay(const std::string& text);

@@ -18,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStopWait = std::chrono::milliseconds(1500);
 
 bool ServerAway(SyncOutcome outcome) {
-    return outcome == SyncOutcome::ServerFailed || outcome == SyncOutcome::TableRefused ||
+    return outcome == SyncOutcome::ServerFailed || outcome == SyncOutcome::ServerRefused ||
+           outcome == SyncOutcome::TableRefused ||
            outcome == SyncOutcome::NotAVehicle || outcome == SyncOutcome::LedgerFailed;
 }
 

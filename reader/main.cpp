@@ -23,6 +23,7 @@
 #include "ledger/ledger_settings.h"
 #include "ledger/ledger_writer.h"
 #include "ledger/ledger_problem.h"
+#include "ledger/pg_setting.h"
 #include "ledger/sync_thread.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
@@ -245,8 +246,19 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "tollvue-read: %s\n", Tr(texts.ledgerUnreadable).arg(count).toUtf8().constData());
         };
         ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, std::move(events));
-        if (options.follow && !settings.service.empty()) {
-            const bool japanese = IsJapanese(texts);
+        PgSetting server;
+        std::string refused;
+        const bool japanese = IsJapanese(texts);
+        if (options.follow && !settings.service.empty() &&
+            ParsePgSetting(settings.service, server, refused) != PgSettingFault::None) {
+            // Told at once, not after the first card; the reader goes on without.
+            SyncReport report;
+            report.outcome = SyncOutcome::SettingRefused;
+            report.detail = refused;
+            for (const std::string& line : SyncProblemLines(report, japanese)) {
+                std::fprintf(stderr, "tollvue-read: sync: %s\n", line.c_str());
+            }
+        } else if (options.follow && !settings.service.empty()) {
             const bool quiet = options.quiet;
             LedgerWriter* writer = ledger.get();
             sync = std::make_unique<SyncThread>(path, settings.service, [writer] { writer->Flush(); },

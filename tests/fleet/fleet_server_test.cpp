@@ -252,17 +252,22 @@ TEST_F(FleetSync, AddVehicleMakesOneBoundLoginAndKeepsNoPassword) {
     EXPECT_EQ(generated.password.size(), 24u);
     EXPECT_EQ(generated.database, db->Name());
 
-    const std::pair<VehicleLogin, const char*> refused[] = {
-        {{vehicle, "", ""}, "has a login already"},
-        {{"tab\there", "", ""}, "without control characters"},
-        {{"", "", ""}, "not empty"},
-        {{"x", "Robert'); DROP", ""}, "lower-case letters"},
-        {{"y", given.login, ""}, "exists already"},
-        {{"z", "", "two\nlines"}, "one line"},
+    const struct {
+        VehicleLogin request;
+        FleetAdminOutcome outcome;
+        const char* said;
+    } refused[] = {
+        {{vehicle, "", ""}, FleetAdminOutcome::Refused, "has a login already"},
+        {{"y", given.login, ""}, FleetAdminOutcome::Refused, "exists already"},
+        {{"tab\there", "", ""}, FleetAdminOutcome::BadName, "without control characters"},
+        {{"bad \xff utf-8", "", ""}, FleetAdminOutcome::BadName, "without control characters"},
+        {{"", "", ""}, FleetAdminOutcome::BadName, "not empty"},
+        {{"x", "Robert'); DROP", ""}, FleetAdminOutcome::BadName, "lower-case letters"},
+        {{"z", "", "two\nlines"}, FleetAdminOutcome::BadName, "one line"},
     };
-    for (const auto& [request, said] : refused) {
+    for (const auto& [request, outcome, said] : refused) {
         const AddedVehicle result = FleetAddVehicle(db->Setting(), request);
-        EXPECT_EQ(result.report.outcome, FleetAdminOutcome::Refused) << said << ": " << result.report.detail;
+        EXPECT_EQ(result.report.outcome, outcome) << said << ": " << result.report.detail;
         EXPECT_NE(result.report.detail.find(said), std::string::npos) << result.report.detail;
         EXPECT_EQ(result.password, "");
     }
