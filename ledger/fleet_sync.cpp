@@ -4,83 +4,53 @@
 
 #include "ledger/fleet_schema.h"
 #include "ledger/ledger_file.h"
+#include "ledger/pg_array.h"
 #include "ledger/pg_connection.h"
 #include "ledger/record_columns.h"
 #include "ledger/unsent_records.h"
 
 namespace {
 
-// Element types of the server's binary arrays.
-constexpr std::uint32_t kInt4 = 23;
-constexpr std::uint32_t kText = 25;
-constexpr std::uint32_t kBytea = 17;
-
-void PutInt32(std::string& out, std::uint32_t value) {
-    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                           static_cast<char>(value >> 8), static_cast<char>(value)};
-    out.append(bytes, 4);
-}
-
-std::uint32_t ElementType(const RecordColumn& column) {
-    if (std::strcmp(column.serverType, "integer") == 0) return kInt4;
-    if (std::strcmp(column.serverType, "bytea") == 0) return kBytea;
-    return kText;
-}
-
-// One column of a batch as the server's binary array of its element type:
-// the values travel as data, whatever bytes they hold.
-std::string ColumnArray(const RecordColumn& column, const std::vector<const LedgerRecord*>& records) {
-    const std::uint32_t type = ElementType(column);
-    std::string elements;
-    bool nulls = false;
-    for (const LedgerRecord* record : records) {
-        const SqlValue value = column.get(*record);
-        if (value.IsNull()) {
-            nulls = true;
-            PutInt32(elements, 0xFFFFFFFFu);
-        } else if (const std::int64_t* number = value.Integer()) {
-            PutInt32(elements, 4);
-            PutInt32(elements, static_cast<std::uint32_t>(*number));
-        } else {
-            const std::string& bytes = value.Text() != nullptr ? *value.Text() : *value.BlobBytes();
-            PutInt32(elements, static_cast<std::uint32_t>(bytes.size()));
-            elements += bytes;
-        }
-    }
-    std::string array;
-    PutInt32(array, 1);  // dimensions
-    PutInt32(array, nulls ? 1 : 0);
-    PutInt32(array, type);
-    PutInt32(array, static_cast<std::uint32_t>(records.size()));
-    PutInt32(array, 1);  // lower bound
-    return array + elements;
+// One column of a batch as one binary array parameter; false for a value
+// the column cannot hold (never for a record read as one).
+bool ColumnArray(const RecordColumn& column, const std::vector<const LedgerRecord*>& records, std::string& array) {
+    std::vector<SqlValue> values;
+    values.reserve(records.size());
+    for (const LedgerRecord* record : records) values.push_back(column.get(*record));
+    return PgBinaryArray(column.serverType, values, array);
 }
 
 // One statement for a whole batch: each column an array parameter,
-// unnested into rows; a row the server holds already is left as it is.
-std::string InsertText() {
-    std::string casts;
+// unnested into rows. Guarded, it adds only the rows the server does not
+// hold (cheaper than ON CONFLICT's speculative insert, but a row another
+// sync of the same vehicle adds meanwhile breaks the key: that batch is
+// then sent again unguarded, where such a row is left as it is).
+std::string InsertText(bool guarded) {
     std::string arrays;
     for (const RecordColumn& column : RecordColumns()) {
-        const std::string name = column.name;
-        const std::uint32_t type = ElementType(column);
-        const char* arrayType = type == kInt4 ? "integer[]" : type == kBytea ? "bytea[]" : "text[]";
-        arrays += (arrays.empty() ? "" : ", ") + std::string("pg_catalog.unnest(CAST(:") + name + " AS " + arrayType + "))";
-        casts += (casts.empty() ? "" : ", ") +
-                 (type == kText && std::strcmp(column.serverType, "text") != 0
-                      ? "CAST(r." + name + " AS " + column.serverType + ")"
-                      : "r." + name);
+        arrays += (arrays.empty() ? "" : ", ") + std::string("pg_catalog.unnest(CAST(:") + column.name + " AS " +
+                  column.serverType + "[]))";
     }
-    return "INSERT INTO tollvue.records(" + RecordColumnList() + ") SELECT " + casts + " FROM ROWS FROM (" +
-           arrays + ") AS r(" + RecordColumnList() + ") ON CONFLICT DO NOTHING";
+    const std::string rows = "SELECT * FROM ROWS FROM (" + arrays + ") AS n(" + RecordColumnList() + ")";
+    const std::string insert = "INSERT INTO tollvue.records(" + RecordColumnList() + ") ";
+    if (!guarded) return insert + rows + " ON CONFLICT DO NOTHING";
+    std::string same;
+    for (const char* key : fleet_schema::KeyColumns()) {
+        same += (same.empty() ? "" : " AND ") + std::string("t.") + key + " = n." + key;
+    }
+    // A probe of the key's index for each row, whatever the planner knows
+    // of the table (a join could read all of it for every batch).
+    return insert + rows + " WHERE (SELECT 1 FROM tollvue.records t WHERE " + same + " LIMIT 1) IS NULL";
 }
 
-SqlStatement InsertStatement(const std::vector<const LedgerRecord*>& records) {
-    static const std::string text = InsertText();
+SqlStatement InsertStatement(const std::vector<const LedgerRecord*>& records, bool guarded) {
+    static const std::string texts[2] = {InsertText(false), InsertText(true)};
     SqlStatement statement;
-    statement.text = text;
+    statement.text = texts[guarded ? 1 : 0];
     for (const RecordColumn& column : RecordColumns()) {
-        statement.Bind(column.name, SqlValue::Blob(ColumnArray(column, records)));
+        std::string array;
+        ColumnArray(column, records, array);
+        statement.Bind(column.name, SqlValue::Blob(std::move(array)));
     }
     return statement;
 }
@@ -98,6 +68,34 @@ bool RecordsFault(const PgConnection& server) {
     return server.Fault() == PgFault::Statement && (state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0);
 }
 
+// A batch read from the file, with what the server is sent of it.
+struct Batch {
+    std::vector<UnsentRecord> rows;
+    std::int64_t after = 0;  // the id the batch was read after
+    std::vector<const KeptRecord*> records;  // the readable ones
+    std::vector<std::int64_t> leftOut;       // unreadable or refused: never marked
+    SqlStatement insert;
+
+    void Prepare(std::int64_t from, SyncReport& report) {
+        after = from;
+        records.clear();
+        leftOut.clear();
+        std::vector<const LedgerRecord*> values;
+        for (const UnsentRecord& unsent : rows) {
+            if (!unsent.readable) {
+                report.refused.push_back({unsent.kept.id, "ledger id " + std::to_string(unsent.kept.id),
+                                          "the ledger file holds no readable record there"});
+                leftOut.push_back(unsent.kept.id);
+                continue;
+            }
+            records.push_back(&unsent.kept);
+            values.push_back(&unsent.kept.record);
+        }
+        insert = records.empty() ? SqlStatement{} : InsertStatement(values, true);
+    }
+    std::int64_t Last() const { return rows.empty() ? after : rows.back().kept.id; }
+};
+
 class Sync {
 public:
     Sync(LedgerFile& ledger, const SyncOptions& options, SyncReport& report)
@@ -107,7 +105,12 @@ public:
 
 private:
     bool ServerFailed();
-    bool SendBatch(const std::vector<UnsentRecord>& batch);
+    bool LedgerFailed();
+    bool Read(std::int64_t after, Batch& batch);
+    // Sends a batch and commits it. While the server inserts, the batch
+    // before (committed) is marked sent and the next one is read.
+    bool Send(Batch& batch, Batch* committed, Batch& next);
+    bool Mark(Batch& batch);
     // Inserts records[begin, end) under a savepoint, halving what the
     // server refuses down to the single records it refuses.
     bool InsertParts(const std::vector<const KeptRecord*>& records, std::size_t begin, std::size_t end,
@@ -132,6 +135,12 @@ bool Sync::ServerFailed() {
         break;
     }
     m_report.detail = m_server.Error();
+    return false;
+}
+
+bool Sync::LedgerFailed() {
+    m_report.outcome = SyncOutcome::LedgerFailed;
+    m_report.detail = m_ledger.Failure().detail;
     return false;
 }
 
@@ -179,23 +188,40 @@ void Sync::Run(const std::string& setting) {
     }
     m_report.vehicle = login.Text(0, 1);
     if (!CountUnsentOfOthers(m_ledger, m_report.vehicle, m_report.otherVehicles)) {
-        m_report.outcome = SyncOutcome::LedgerFailed;
-        m_report.detail = m_ledger.Failure().detail;
+        LedgerFailed();
         return;
     }
 
-    std::int64_t after = 0;
-    std::vector<UnsentRecord> batch;
-    for (;;) {
-        if (!ReadUnsent(m_ledger, m_report.vehicle, after, m_options.batch, batch)) {
-            m_report.outcome = SyncOutcome::LedgerFailed;
-            m_report.detail = m_ledger.Failure().detail;
+    Batch batches[2];
+    Batch* current = &batches[0];
+    Batch* next = &batches[1];
+    Batch* committed = nullptr;
+    if (!Read(0, *current)) return;
+    while (!current->rows.empty()) {
+        if (!Send(*current, committed, *next)) {
+            // A batch committed before is marked still, if it is not yet.
+            if (committed != nullptr && m_report.outcome != SyncOutcome::LedgerFailed) Mark(*committed);
             return;
         }
-        if (batch.empty()) return;
-        after = batch.back().kept.id;
-        if (!SendBatch(batch)) return;
+        committed = current;
+        std::swap(current, next);
     }
+    if (committed != nullptr) Mark(*committed);
+}
+
+bool Sync::Read(std::int64_t after, Batch& batch) {
+    if (!ReadUnsent(m_ledger, m_report.vehicle, after, m_options.batch, batch.rows)) return LedgerFailed();
+    batch.Prepare(after, m_report);
+    return true;
+}
+
+bool Sync::Mark(Batch& batch) {
+    if (batch.rows.empty()) return true;
+    const bool marked = MarkSent(m_ledger, m_report.vehicle, batch.after, batch.Last(), batch.leftOut);
+    // What the server holds of it, now told as not marked.
+    if (!marked) m_report.unmarked += static_cast<std::int64_t>(batch.rows.size() - batch.leftOut.size());
+    batch.rows.clear();
+    return marked || LedgerFailed();
 }
 
 bool Sync::InsertParts(const std::vector<const KeptRecord*>& records, std::size_t begin, std::size_t end,
@@ -204,7 +230,7 @@ bool Sync::InsertParts(const std::vector<const KeptRecord*>& records, std::size_
     for (std::size_t i = begin; i < end; ++i) part.push_back(&records[i]->record);
     PgResult result;
     if (!m_server.Exec("SAVEPOINT part")) return ServerFailed();
-    if (m_server.Exec(InsertStatement(part), &result)) {
+    if (m_server.Exec(InsertStatement(part, false), &result)) {
         inserted += result.Affected();
         return m_server.Exec("RELEASE SAVEPOINT part") || ServerFailed();
     }
@@ -220,31 +246,41 @@ bool Sync::InsertParts(const std::vector<const KeptRecord*>& records, std::size_
     return InsertParts(records, begin, middle, inserted, refused) && InsertParts(records, middle, end, inserted, refused);
 }
 
-bool Sync::SendBatch(const std::vector<UnsentRecord>& batch) {
-    std::vector<const KeptRecord*> records;
-    std::vector<const LedgerRecord*> values;
-    for (const UnsentRecord& unsent : batch) {
-        if (!unsent.readable) {
-            m_report.refused.push_back({unsent.kept.id, "ledger id " + std::to_string(unsent.kept.id),
-                                        "the ledger file holds no readable record there"});
-            continue;
-        }
-        records.push_back(&unsent.kept);
-        values.push_back(&unsent.kept.record);
-    }
-    if (records.empty()) return true;
-
+bool Sync::Send(Batch& batch, Batch* committed, Batch& next) {
+    const std::vector<const KeptRecord*>& records = batch.records;
     long long inserted = 0;
     std::vector<bool> refused(records.size(), false);
-    if (!m_server.Exec("BEGIN")) return ServerFailed();
+    if (!records.empty()) {
+        if (!m_server.Exec("BEGIN") || !m_server.Start(batch.insert)) return ServerFailed();
+    }
+    // The file's work while the server does its own: the batch before is
+    // marked, then the next is read (into the batch just marked). On a
+    // failure here the connection's end rolls this batch back.
+    if (committed != nullptr && !Mark(*committed)) return false;
+    if (!Read(batch.Last(), next)) return false;
+    if (records.empty()) return true;
+
     PgResult result;
-    if (m_server.Exec(InsertStatement(values), &result)) {
+    if (m_server.Finish(&result)) {
         inserted = result.Affected();
-    } else {
-        if (!RecordsFault(m_server)) return ServerFailed();
+    } else if (m_server.Fault() == PgFault::Statement && m_server.SqlState() == "23505") {
+        // Another sync of this vehicle added some of them meanwhile.
+        std::vector<const LedgerRecord*> values;
+        for (const KeptRecord* kept : records) values.push_back(&kept->record);
+        if (!m_server.Exec("ROLLBACK") || !m_server.Exec("BEGIN") ||
+            !m_server.Exec(InsertStatement(values, false), &result)) {
+            if (!RecordsFault(m_server)) return ServerFailed();
+        } else {
+            inserted = result.Affected();
+        }
+    } else if (!RecordsFault(m_server)) {
+        return ServerFailed();
+    }
+    if (RecordsFault(m_server)) {
         // Some record is refused: the batch again, in parts, to find it.
         if (!m_server.Exec("ROLLBACK") || !m_server.Exec("BEGIN")) return ServerFailed();
         const std::size_t before = m_report.refused.size();
+        inserted = 0;
         if (!InsertParts(records, 0, records.size(), inserted, refused)) {
             m_report.refused.resize(before);  // not refused: never tried to the end
             return false;
@@ -252,20 +288,17 @@ bool Sync::SendBatch(const std::vector<UnsentRecord>& batch) {
     }
     if (!m_server.Exec("COMMIT")) return ServerFailed();
 
-    // Only now that the server holds them are they marked sent.
-    std::vector<std::int64_t> ids;
+    // Marked sent once the server holds them: while the next batch is sent.
+    std::int64_t held = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!refused[i]) ids.push_back(records[i]->id);
+        if (refused[i]) {
+            batch.leftOut.push_back(records[i]->id);
+        } else {
+            ++held;
+        }
     }
-    const auto held = static_cast<std::int64_t>(ids.size());
     m_report.sent += inserted;
     m_report.alreadyThere += held - inserted;
-    if (!MarkSent(m_ledger, ids)) {
-        m_report.unmarked += held;
-        m_report.outcome = SyncOutcome::LedgerFailed;
-        m_report.detail = m_ledger.Failure().detail;
-        return false;
-    }
     return true;
 }
 

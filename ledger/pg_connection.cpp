@@ -200,25 +200,28 @@ bool PgConnection::Connect(const PgSetting& setting, const PgSession& session) {
 }
 
 bool PgConnection::Send(const std::string& text, int count, const char* const* values, const int* lengths,
-                        const int* formats, PgResult* out) {
+                        const int* formats) {
     m_sqlState.clear();
     m_serverMessage.clear();
     m_fault = PgFault::None;
-    if (out != nullptr) *out = PgResult();
     if (m_conn == nullptr) return Fail(PgFault::Lost, "not connected");
     if (PQsendQueryParams(m_conn, text.c_str(), count, nullptr, values, lengths, formats, 0) != 1) {
         return Fail(PgFault::Lost, OneLine(PQerrorMessage(m_conn)));
     }
-    // Everything sent, then every result read; each wait gives the server
-    // the whole silence limit again, so only a server that says nothing
-    // for that long is given up.
+    // Each wait gives the server the whole silence limit again, so only a
+    // server that says nothing for that long is given up.
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed < 0) return Fail(PgFault::Lost, OneLine(PQerrorMessage(m_conn)));
-        if (flushed == 0) break;
+        if (flushed == 0) return true;
         if (!Wait(true, Clock::now() + pg_limits::kSilence)) return false;
         if (PQconsumeInput(m_conn) != 1) return Fail(PgFault::Lost, OneLine(PQerrorMessage(m_conn)));
     }
+}
+
+bool PgConnection::Finish(PgResult* out) {
+    if (out != nullptr) *out = PgResult();
+    if (m_conn == nullptr) return Fail(PgFault::Lost, "not connected");
     PgResult last;
     PgResult failed;
     for (;;) {
@@ -254,20 +257,26 @@ bool PgConnection::Send(const std::string& text, int count, const char* const* v
     return true;
 }
 
+bool PgConnection::Refuse(const std::string& state, const std::string& message) {
+    m_fault = PgFault::Statement;
+    m_sqlState = state;
+    m_serverMessage = message;
+    m_error = m_display + ": " + message;
+    return false;
+}
+
 bool PgConnection::Exec(const char* text, PgResult* result) {
-    return Send(text, 0, nullptr, nullptr, nullptr, result);
+    return Send(text, 0, nullptr, nullptr, nullptr) && Finish(result);
 }
 
 bool PgConnection::Exec(const SqlStatement& statement, PgResult* result) {
+    return Start(statement) && Finish(result);
+}
+
+bool PgConnection::Start(const SqlStatement& statement) {
     PgStatement pg;
     std::string error;
-    if (!ToPgStatement(statement, pg, error)) {
-        m_fault = PgFault::Statement;
-        m_sqlState = "42601";
-        m_serverMessage = error;
-        m_error = m_display + ": " + error;
-        return false;
-    }
+    if (!ToPgStatement(statement, pg, error)) return Refuse("42601", error);
     const std::size_t count = pg.params.size();
     std::vector<std::string> texts(count);
     std::vector<const char*> values(count, nullptr);
@@ -282,11 +291,7 @@ bool PgConnection::Exec(const SqlStatement& statement, PgResult* result) {
             // A text parameter ends at its first NUL byte: the server would
             // be given another value than ours.
             if (text->find('\0') != std::string::npos) {
-                m_fault = PgFault::Statement;
-                m_sqlState = "22021";
-                m_serverMessage = "a text holds a NUL byte, which the server cannot keep";
-                m_error = m_display + ": " + m_serverMessage;
-                return false;
+                return Refuse("22021", "a text holds a NUL byte, which the server cannot keep");
             }
             values[i] = text->c_str();
         } else if (const std::string* blob = value.BlobBytes()) {
@@ -295,5 +300,5 @@ bool PgConnection::Exec(const SqlStatement& statement, PgResult* result) {
             formats[i] = 1;
         }
     }
-    return Send(pg.text, static_cast<int>(count), values.data(), lengths.data(), formats.data(), result);
+    return Send(pg.text, static_cast<int>(count), values.data(), lengths.data(), formats.data());
 }

@@ -106,6 +106,11 @@ public:
     // byte is refused, as the server could not take it. result gets its rows.
     bool Exec(const SqlStatement& statement, PgResult* result = nullptr);
     bool Exec(const char* text, PgResult* result = nullptr);
+    // The same in two halves, so that the caller works while the server
+    // does: Start sends the statement, Finish waits for its result. One
+    // statement at a time.
+    bool Start(const SqlStatement& statement);
+    bool Finish(PgResult* result = nullptr);
 
     PgFault Fault() const { return m_fault; }
     // The server's five characters for a refused statement, "" otherwise.
@@ -119,8 +124,8 @@ public:
     PGconn* Handle() const { return m_conn; }
 
 private:
-    bool Send(const std::string& text, int count, const char* const* values, const int* lengths, const int* formats,
-              PgResult* result);
+    bool Send(const std::string& text, int count, const char* const* values, const int* lengths, const int* formats);
+    bool Refuse(const std::string& state, const std::string& message);
     // Waits until the socket is readable (or writable) or the deadline;
     // false with the fault set when it is not.
     bool Wait(bool forWrite, std::chrono::steady_clock::time_point deadline);

@@ -43,22 +43,21 @@ bool CountUnsentOfOthers(LedgerFile& file, const std::string& vehicle,
     return result == SQLITE_DONE || file.FailWithDatabase(result);
 }
 
-bool MarkSent(LedgerFile& file, std::span<const std::int64_t> ids) {
-    if (ids.empty()) return true;
+bool MarkSent(LedgerFile& file, const std::string& vehicle, std::int64_t after, std::int64_t last,
+              std::span<const std::int64_t> leftOut) {
+    std::string list = "[";
+    for (const std::int64_t id : leftOut) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    list += "]";
     SqliteStatement mark;
-    int result = mark.Prepare(file.Handle(), "UPDATE records SET synced = 1 WHERE id = :id");
-    if (result != SQLITE_OK) return file.FailWithDatabase(result);
-    if (!file.Exec("BEGIN IMMEDIATE")) return false;
-    for (const std::int64_t id : ids) {
-        mark.Reset();
-        result = mark.Bind("id", SqlValue(id));
-        if (result == SQLITE_OK) result = mark.Step();
-        if (result != SQLITE_DONE) {
-            file.FailWithDatabase(result);
-            mark.Reset();
-            return file.Rollback();
-        }
-    }
-    mark.Reset();
-    return file.Exec("COMMIT") || file.Rollback();
+    int result = mark.Prepare(file.Handle(),
+                              "UPDATE records SET synced = 1 WHERE synced = 0 AND vehicle = :vehicle AND id > :after"
+                              " AND id <= :last AND id NOT IN (SELECT value FROM json_each(:left_out))");
+    SqlStatement binds;
+    binds.Bind("vehicle", vehicle);
+    binds.Bind("after", after);
+    binds.Bind("last", last);
+    binds.Bind("left_out", list);
+    if (result == SQLITE_OK) result = mark.Bind(binds);
+    if (result == SQLITE_OK) result = mark.Step();
+    return result == SQLITE_DONE || file.FailWithDatabase(result);
 }

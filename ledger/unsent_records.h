@@ -24,5 +24,8 @@ bool ReadUnsent(LedgerFile& file, const std::string& vehicle, std::int64_t after
 // Records not sent yet that were read under another vehicle than this one.
 bool CountUnsentOfOthers(LedgerFile& file, const std::string& vehicle,
                          std::vector<std::pair<std::string, std::int64_t>>& counts);
-// In one transaction; on failure none is marked.
-bool MarkSent(LedgerFile& file, std::span<const std::int64_t> ids);
+// The records of vehicle after the id given up to last, but those left
+// out, in one statement; on failure none is marked. The ledger's ids only
+// grow, so a record kept meanwhile is never among them.
+bool MarkSent(LedgerFile& file, const std::string& vehicle, std::int64_t after, std::int64_t last,
+              std::span<const std::int64_t> leftOut);
