@@ -127,5 +127,10 @@ int RunFleetAddVehicleCommand(const QStringList& arguments) {
                                              .constData(),
                 PassField(host).c_str(), PassField(added.port).c_str(), PassField(added.database).c_str(),
                 PassField(added.login).c_str(), password.c_str());
+    if (host == "HOST") {
+        std::printf("%s\n", Say("(HOST は その PC から見たサーバーの名前)", "(HOST: the server's name as that PC reaches it)")
+                                .toUtf8()
+                                .constData());
+    }
     return ledger_exit::kDone;
 }
