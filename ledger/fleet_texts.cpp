@@ -1,7 +1,5 @@
 #include "ledger/fleet_texts.h"
 
-#include <cstdlib>
-
 namespace {
 
 // "%1" ... "%3" filled in, in order of their numbers.
@@ -21,14 +19,6 @@ std::string Fill(const char* text, const std::vector<std::string>& values) {
 const char* Pick(bool japanese, const char* english, const char* japaneseText) { return japanese ? japaneseText : english; }
 
 }  // namespace
-
-bool JapaneseLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') return std::string(value).rfind("ja", 0) == 0;
-    }
-    return false;
-}
 
 std::string SyncCountsText(const SyncReport& report, bool japanese) {
     return Fill(Pick(japanese, "%1 sent, %2 already on the server", "%1 件を送信、%2 件はサーバーにありました"),

@@ -9,9 +9,6 @@
 #include "ledger/fleet_admin.h"
 #include "ledger/fleet_sync.h"
 
-// The locale's language is Japanese (LC_ALL, LC_MESSAGES, then LANG).
-bool JapaneseLocale();
-
 // "120 sent, 3 already on the server": what the server committed.
 std::string SyncCountsText(const SyncReport& report, bool japanese);
 // A line for each thing the user must know beyond the counts: records the

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 
 #include "tests/fleet/fleet_testing.h"
 #include "tests/fleet/tcp_relay.h"
@@ -75,12 +74,17 @@ TEST_F(FleetCommands, InitAddAVehicleSyncAndReadBack) {
 
     const Ran added = Run(TOLLVUE_LEDGER, {"fleet", "add-vehicle", "品川300あ1234", "--source", db->Setting()});
     ASSERT_EQ(added.code, 0) << added.err;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(added.out, match, std::regex("vehicle \"品川300あ1234\": (tollvue_v_[0-9a-f]{12})\n"
-                                                               "password \\(shown this once only\\): ([A-Za-z0-9]{24})\n")))
-        << added.out;
-    const std::string login = match[1];
-    const std::string password = match[2];
+    const std::string loginLead = "vehicle \"品川300あ1234\": ";
+    const std::string passwordLead = "\npassword (shown this once only): ";
+    const std::size_t loginAt = added.out.find(loginLead);
+    const std::size_t passwordAt = added.out.find(passwordLead);
+    ASSERT_TRUE(loginAt != std::string::npos && passwordAt != std::string::npos) << added.out;
+    const std::string login = added.out.substr(loginAt + loginLead.size(), passwordAt - loginAt - loginLead.size());
+    const std::string password = added.out.substr(passwordAt + passwordLead.size(), 24);
+    EXPECT_EQ(login.size(), 22u) << login;
+    EXPECT_EQ(login.rfind("tollvue_v_", 0), 0u) << login;
+    EXPECT_EQ(password.find_first_not_of("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789"), std::string::npos)
+        << password;
     EXPECT_NE(added.out.find(":" + db->Name() + ":" + login + ":" + password + "\n"), std::string::npos) << added.out;
     const Ran again = Run(TOLLVUE_LEDGER, {"fleet", "add-vehicle", "品川300あ1234", "--source", db->Setting()});
     EXPECT_EQ(again.code, 4);

@@ -4,6 +4,8 @@
 // many vehicles at once.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "ledger/fleet_admin.h"
@@ -86,6 +88,30 @@ TEST_F(FleetSync, ABatchCutAfterCommitIsFoundThereNextTime) {
     EXPECT_EQ(next.alreadyThere, 400);
     EXPECT_EQ(Unsent(ledger), 0);
     EXPECT_EQ(Count(), "1000");
+}
+
+// The file cannot be marked (another program holds it): what the server
+// committed is still what is told, and the next sync finds it there.
+TEST_F(FleetSync, CountsWhatTheServerCommittedWhenTheFileCannotBeMarked) {
+    const std::string ledger = folder / "ledger.sqlite3";
+    MakeLedger(ledger, Trips(0, 1000, vehicle));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(ledger.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const SyncReport held = Sync(ledger, db->Setting(login), 400);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(held.outcome, SyncOutcome::LedgerFailed);
+    EXPECT_EQ(held.sent, 400);
+    EXPECT_EQ(held.unmarked, 400);
+    EXPECT_EQ(Count(), "400");
+    EXPECT_EQ(Unsent(ledger), 1000);
+
+    const SyncReport next = Sync(ledger, db->Setting(login), 400);
+    EXPECT_EQ(next.outcome, SyncOutcome::Done) << next.detail;
+    EXPECT_EQ(next.sent, 600);
+    EXPECT_EQ(next.alreadyThere, 400);
+    EXPECT_EQ(Unsent(ledger), 0);
 }
 
 struct WrongTable {
