@@ -50,7 +50,7 @@ struct SyncReport {
 };
 
 struct SyncOptions {
-    int batch = 5000;
+    int batch = 2000;
     // When given, a stop ends the sync at once (a batch in flight is
     // abandoned); it must outlive the call.
     const PgStop* stop = nullptr;
