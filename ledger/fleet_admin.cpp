@@ -149,6 +149,15 @@ FleetAdminReport FleetInit(const std::string& setting) {
         }
         return admin.report;
     }
+    std::string differs;
+    if (!fleet_schema::CheckEncoding(admin.server, differs)) {
+        admin.Failed();
+        return admin.report;
+    }
+    if (!differs.empty()) {
+        admin.Refused(differs + " (createdb --encoding UTF8 makes one that is)");
+        return admin.report;
+    }
     if (!admin.GroupRole(fleet_schema::kVehicleRole) || !admin.GroupRole(fleet_schema::kOfficeRole)) {
         return admin.report;
     }

@@ -178,8 +178,23 @@ std::vector<std::string> MakeStatements() {
     };
 }
 
-bool CheckTables(PgConnection& server, std::string& differs) {
+bool CheckEncoding(PgConnection& server, std::string& differs) {
     differs.clear();
+    PgResult encoding;
+    if (!server.Exec("SELECT pg_catalog.pg_encoding_to_char(encoding) FROM pg_catalog.pg_database"
+                     " WHERE datname = pg_catalog.current_database()",
+                     &encoding)) {
+        return false;
+    }
+    if (encoding.Text(0, 0) != "UTF8") {
+        differs = "the database's encoding is " + encoding.Text(0, 0) + ", not UTF8";
+    }
+    return true;
+}
+
+bool CheckTables(PgConnection& server, std::string& differs) {
+    if (!CheckEncoding(server, differs)) return false;
+    if (!differs.empty()) return true;
     std::vector<std::string> differences;
     bool exists = false;
     bool rowSecurity = false;

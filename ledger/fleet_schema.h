@@ -32,5 +32,8 @@ std::vector<std::string> MakeStatements();
 // connection's error when the catalog cannot be read; differs empty when
 // everything is as made, else what is not, in a line for the user.
 bool CheckTables(PgConnection& server, std::string& differs);
+// The database keeps text as UTF-8 (any other encoding cannot hold every
+// name); the same result convention.
+bool CheckEncoding(PgConnection& server, std::string& differs);
 
 }  // namespace fleet_schema

@@ -164,6 +164,8 @@ bool PgConnection::Connect(const PgSetting& setting, const PgSession& session) {
     options += settings;
     pairs.emplace_back("options", options);
     pairs.emplace_back("fallback_application_name", session.applicationName);
+    // Every text of ours is UTF-8, whatever the environment says.
+    pairs.emplace_back("client_encoding", "UTF8");
     pairs.emplace_back("connect_timeout", std::to_string(pg_limits::kConnect.count()));
     pairs.emplace_back("keepalives", "1");
     pairs.emplace_back("keepalives_idle", std::to_string(pg_limits::kKeepaliveIdle));

@@ -168,6 +168,17 @@ TEST_F(FleetSync, RefusesATableOfAnotherShape) {
     }
 }
 
+// A database in another encoding than UTF-8 cannot hold every name: the
+// fleet's tables are never made there.
+TEST_F(FleetSync, ADatabaseThatCannotHoldEveryNameIsRefused) {
+    const std::string latin = db->Name() + "_latin1";
+    ASSERT_EQ(db->Sql("CREATE DATABASE " + latin + " ENCODING 'LATIN1' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'"), "");
+    const FleetAdminReport init = FleetInit("dbname=" + latin);
+    EXPECT_EQ(init.outcome, FleetAdminOutcome::Refused);
+    EXPECT_NE(init.detail.find("the database's encoding is LATIN1, not UTF8"), std::string::npos) << init.detail;
+    db->Sql("DROP DATABASE " + latin);
+}
+
 // A NUL byte and bytes that are no UTF-8, put into the file directly (an
 // import refuses them): the server refuses those records, and only those.
 TEST_F(FleetSync, ARecordTheServerRefusesIsReportedAndTheRestGo) {
