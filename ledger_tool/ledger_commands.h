@@ -9,7 +9,7 @@ inline constexpr int kDone = 0;
 inline constexpr int kPartly = 1;   // import: lines rejected or files refused; sync: records left to send
 inline constexpr int kUsage = 2;
 inline constexpr int kLedger = 3;   // the ledger cannot be opened, read or written
-inline constexpr int kServer = 4;   // sync: the server cannot be reached or refused the records
+inline constexpr int kServer = 4;   // the server cannot be reached or refused (sync, fleet, --source)
 inline constexpr int kOutput = 5;   // export, summary: the output cannot be written
 }  // namespace ledger_exit
 
@@ -17,6 +17,10 @@ inline constexpr int kOutput = 5;   // export, summary: the output cannot be wri
 // what follows the subcommand's name.
 int RunImportCommand(const QStringList& arguments);
 int RunSyncCommand(const QStringList& arguments);
+// fleet init | fleet add-vehicle: arguments[1] names which.
+int RunFleetCommand(const QStringList& arguments);
+int RunFleetInitCommand(const QStringList& arguments);
+int RunFleetAddVehicleCommand(const QStringList& arguments);
 
 // These make the application they need (widgets, a screen-less painter, or
 // none) from argv: argv[0] the program, then the subcommand's arguments.

@@ -27,6 +27,10 @@ constexpr Subcommand kSubcommands[] = {
      "月別または路線別の件数と合計を表示する"},
     {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV or a PDF",
      "記録を Tollvue の CSV、利用明細 CSV、PDF に書き出す"},
+    {"sync", RunSyncCommand, nullptr, "send this vehicle's records not sent yet to the fleet server",
+     "この車両のまだ送っていない記録をフリートのサーバーに送る"},
+    {"fleet", RunFleetCommand, nullptr, "set up the fleet server (init) and a vehicle's login (add-vehicle)",
+     "フリートのサーバー (init) と車両のログイン (add-vehicle) を用意する"},
 };
 
 bool Japanese() { return QLocale::system().language() == QLocale::Japanese; }
@@ -43,10 +47,10 @@ void Usage(std::FILE* out) {
     }
     std::fputs(ja ? "\n詳しくは tollvue-ledger COMMAND --help を見てください。\n"
                     "終了コード: 0 成功, 1 一部のみ (import, sync), 2 コマンドラインの誤り, 3 台帳を開けない・読めない・"
-                    "書けない, 4 サーバーに届かない (sync), 5 出力を書けない (summary, export)\n"
+                    "書けない, 4 サーバーに届かない・拒否された (sync, fleet, --source), 5 出力を書けない (summary, export)\n"
                   : "\ntollvue-ledger COMMAND --help tells more.\n"
                     "Exit codes: 0 done, 1 done in part (import, sync), 2 wrong command line, 3 the ledger cannot be "
-                    "opened, read or written, 4 the server failed (sync), 5 the output cannot be written (summary, "
+                    "opened, read or written, 4 the server failed (sync, fleet, --source), 5 the output cannot be written (summary, "
                     "export)\n",
                out);
 }

@@ -1,44 +1,84 @@
-// tollvue-ledger sync: sends every record not sent yet to the fleet server
-// named by [sync] service= in tollvue.conf.
+// tollvue-ledger sync: sends every record of this vehicle not sent yet to
+// the fleet server named by [sync] service= in tollvue.conf (or --source).
 #include <QStringList>
 
 #include <cstdio>
 
 #include "ledger/fleet_sync.h"
+#include "ledger/fleet_texts.h"
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 
+namespace {
+
+int ExitCode(const SyncReport& report) {
+    switch (report.outcome) {
+    case SyncOutcome::Done:
+        return report.Complete() ? ledger_exit::kDone : ledger_exit::kPartly;
+    case SyncOutcome::SettingRefused:
+        return ledger_exit::kUsage;
+    case SyncOutcome::LedgerFailed:
+        return ledger_exit::kLedger;
+    case SyncOutcome::ServerFailed:
+    case SyncOutcome::ServerRefused:
+    case SyncOutcome::TableRefused:
+    case SyncOutcome::NotAVehicle:
+    case SyncOutcome::Stopped:
+        break;
+    }
+    return ledger_exit::kServer;
+}
+
+}  // namespace
+
 int RunSyncCommand(const QStringList& arguments) {
     LedgerWriteLine line(
-        "Sends every record of the ledger that the fleet server does not have yet to the server named by\n"
-        "[sync] service= in tollvue.conf (a libpq service name or connection string; passwords come from\n"
-        "~/.pgpass or the service file, never from tollvue.conf). Safe to run again at any time.\n"
-        "Exit codes: 0 done, 2 wrong command line or no server set, 3 the ledger cannot be opened or written,\n"
-        "4 the server cannot be reached or refused the records (what it committed stays sent).");
+        UserIsJapanese()
+            ? "この車両の記録のうちフリートのサーバーにまだ送っていないものを送ります。サーバーは tollvue.conf の\n"
+              "[sync] service= (libpq のサービス名か接続文字列。パスワードは ~/.pgpass かサービスファイルに置き、\n"
+              "tollvue.conf には書きません) か --source で指定します。何度実行しても、失うことも重ねることもありません。\n"
+              "応答しないサーバーは 30 秒以内にあきらめます。\n"
+              "終了コード: 0 成功, 1 送れなかった記録がある, 2 コマンドラインの誤り・サーバーの指定がないか使えない,\n"
+              "3 台帳を開けない・書けない, 4 サーバーに届かない・表の形が違う・このログインでは送れない"
+            : "Sends this vehicle's records that the fleet server does not have yet to the server named by\n"
+              "[sync] service= in tollvue.conf or by --source (a libpq service name or connection string;\n"
+              "passwords come from ~/.pgpass or the service file, never from tollvue.conf). Safe to run again at\n"
+              "any time: nothing is lost or doubled. A server that does not answer is given up within 30 s.\n"
+              "Exit codes: 0 done, 1 records left unsent (each is told), 2 wrong command line or no usable server\n"
+              "setting, 3 the ledger cannot be opened or written, 4 the server cannot be reached, its tables are\n"
+              "of another shape, or this login may not send.");
+    const QCommandLineOption source(QStringLiteral("source"),
+                                    Say("送り先のサーバー (既定: [sync] service=)", "the server (default: [sync] service=)"),
+                                    QStringLiteral("SERVICE"));
+    line.parser.addOption(source);
     if (const std::optional<int> code = line.Parse(arguments)) return *code;
     if (!line.parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "%s: unexpected argument: %s\n", qPrintable(arguments.value(0)),
-                     qPrintable(line.parser.positionalArguments().join(' ')));
+        PrintError(Say("余分な引数があります: %1", "unexpected argument: %1").arg(line.parser.positionalArguments().value(0)));
         return ledger_exit::kUsage;
     }
     const LedgerSettings settings = ReadLedgerSettings();
-    if (settings.service.isEmpty()) {
-        std::fprintf(stderr, "tollvue-ledger: no server: set [sync] service= in %s\n", qPrintable(LedgerSettingsFile()));
+    const std::string service =
+        line.parser.isSet(source) ? line.parser.value(source).toStdString() : settings.service;
+    if (service.empty()) {
+        PrintError(Say("サーバーの指定がありません: %1 の [sync] service= か --source で指定してください",
+                       "no server: set [sync] service= in %1, or give --source")
+                       .arg(QString::fromStdString(LedgerSettingsFile())));
         return ledger_exit::kUsage;
     }
-    LedgerFile ledger("sync");
-    if (!OpenWrittenLedger(ledger, line.LedgerPath(settings.path))) return ledger_exit::kLedger;
-    const SyncResult result = SyncLedger(ledger, settings.service, "sync-server");
-    std::printf("%d sent, %d already on the server\n", result.sent, result.alreadyThere);
-    if (result.ledgerFailed) {
-        std::fprintf(stderr, "tollvue-ledger: %s: %s\n", qPrintable(ledger.Path()), qPrintable(result.error));
-        return ledger_exit::kLedger;
+    LedgerFile ledger;
+    if (!OpenWrittenLedger(ledger, line.LedgerPath(QString::fromStdString(settings.path)))) return ledger_exit::kLedger;
+
+    const bool japanese = UserIsJapanese();
+    const SyncReport report = SyncLedger(ledger, service);
+    // What the server committed, also when the sync ended early.
+    if (report.outcome != SyncOutcome::SettingRefused) {
+        std::printf("%s\n", SyncCountsText(report, japanese).c_str());
+        std::fflush(stdout);
     }
-    if (result.serverFailed) {
-        std::fprintf(stderr, "tollvue-ledger: the server: %s\n", qPrintable(result.error));
-        return ledger_exit::kServer;
+    for (const std::string& problem : SyncProblemLines(report, japanese)) {
+        PrintError(QString::fromStdString(problem));
     }
-    return ledger_exit::kDone;
+    return ExitCode(report);
 }

@@ -10,6 +10,7 @@
 
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
+#include "ledger/pg_setting.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_ui/ledger_exports.h"
 
@@ -148,7 +149,12 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
     if (!selected.source.ok()) {
         selected.problem = QString::fromStdString(LedgerFailureMessage(selected.source.failure, UserIsJapanese()));
         if (!quiet) PrintError(selected.problem);
-        selected.exitCode = ledger_exit::kLedger;
+        // A server setting refused is the user's to set right; a server
+        // that cannot be used is the server's.
+        selected.exitCode = !parser.isSet(options.source) ? ledger_exit::kLedger
+                            : PgSettingDisplay(parser.value(options.source).toStdString()).empty()
+                                ? ledger_exit::kUsage
+                                : ledger_exit::kServer;
         return selected;
     }
     if (!quiet) TellUpgrade(selected.source);

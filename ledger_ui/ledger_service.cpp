@@ -1,8 +1,17 @@
 #include "ledger_ui/ledger_service.h"
 
-// The server's queries (PgQueries) are not part of this build yet; when they
-// are, this is where they are made.
+#include "ledger/pg_queries.h"
+
 std::unique_ptr<LedgerQueries> OpenServiceQueries(const std::string& service, LedgerFailure& failure) {
-    failure = {service, LedgerProblem::None, {}};
+    auto queries = std::make_unique<PgQueries>();
+    if (queries->Open(service)) {
+        failure = {queries->Display(), LedgerProblem::None, {}};
+        return queries;
+    }
+    // The error names the server (without a password) before its words.
+    std::string detail = queries->Error();
+    const std::string prefix = queries->Display() + ": ";
+    if (!queries->Display().empty() && detail.rfind(prefix, 0) == 0) detail.erase(0, prefix.size());
+    failure = {queries->Display(), LedgerProblem::CannotOpen, detail};
     return nullptr;
 }

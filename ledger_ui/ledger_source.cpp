@@ -4,6 +4,7 @@
 
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_schema.h"
+#include "ledger/pg_setting.h"
 #include "ledger/sqlite_queries.h"
 #include "ledger_ui/ledger_service.h"
 
@@ -57,7 +58,10 @@ LedgerSource OpenLedgerFileSource(const std::string& path) {
 LedgerSource OpenLedgerServiceSource(const std::string& service) {
     LedgerSource source;
     // A connection string may hold a password: only a service's name is shown.
-    source.where = service.find('=') == std::string::npos ? service : std::string("PostgreSQL");
+    // Shown rebuilt from what libpq parsed: never the text as given, which
+    // may hold a password.
+    const std::string shown = PgSettingDisplay(service);
+    source.where = shown.empty() ? std::string("PostgreSQL") : shown;
     source.queries = OpenServiceQueries(service, source.failure);
     source.failure.file = source.where;
     if (!source.queries && source.failure.problem == LedgerProblem::None) {

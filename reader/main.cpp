@@ -235,7 +235,9 @@ int main(int argc, char* argv[]) {
     // when the reader has ended, however it ended. Following, each history
     // end also sends the ledger to the fleet server.
     std::unique_ptr<ReaderLedger> ledger;
-    if (!options.noLedger) ledger = std::make_unique<ReaderLedger>(options.ledger, settings, texts, options.follow);
+    if (!options.noLedger) {
+        ledger = std::make_unique<ReaderLedger>(options.ledger, settings, texts, options.follow, options.quiet);
+    }
     int code = exit_code::kDone;
     {
         Reader reader(options, texts, progress, table, ledger.get(), settings.vehicle);

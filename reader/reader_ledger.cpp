@@ -5,8 +5,11 @@
 #include <iterator>
 
 #include "history/record_table.h"
+#include "ledger/fleet_texts.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/ledger_writer.h"
+#include "ledger/pg_setting.h"
+#include "ledger/sync_thread.h"
 #include "reader/reader_texts.h"
 #include "reader/text_format.h"
 
@@ -20,6 +23,8 @@ void Say(const std::string& line) { std::fprintf(stderr, "tollvue-read: %s\n", l
 // The ledger's own writer, out of the header.
 struct ReaderLedger::Writer {
     std::unique_ptr<LedgerWriter> writer;
+    // Ended before the writer's last try, and within 2 s whatever the server does.
+    std::unique_ptr<SyncThread> sync;
 };
 
 std::string DefaultSettingsFile() { return LedgerSettingsFile(); }
@@ -30,7 +35,7 @@ ReaderSettings ReadReaderSettings(const std::string& file) {
 }
 
 ReaderLedger::ReaderLedger(const std::string& path, const ReaderSettings& settings, const ReaderTexts& texts,
-                           bool sync)
+                           bool sync, bool quiet)
     : m_writer(std::make_unique<Writer>()) {
     const std::string& file = path.empty() ? settings.ledgerPath : path;
     LedgerEvents events;
@@ -42,7 +47,28 @@ ReaderLedger::ReaderLedger(const std::string& path, const ReaderSettings& settin
     };
     events.keptUnreadable = [&texts](int count) { Say(FillText(texts.ledgerUnreadable, {std::to_string(count)})); };
     m_writer->writer = std::make_unique<LedgerWriter>(file, settings.vehicle, std::move(events));
-    static_cast<void>(sync);
+    if (!sync || settings.service.empty()) return;
+
+    const bool japanese = IsJapanese(texts);
+    PgSetting server;
+    std::string refused;
+    if (ParsePgSetting(settings.service, server, refused) != PgSettingFault::None) {
+        // Told at once, not after the first card; the reader goes on without.
+        SyncReport report;
+        report.outcome = SyncOutcome::SettingRefused;
+        report.detail = refused;
+        for (const std::string& line : SyncProblemLines(report, japanese)) Say("sync: " + line);
+        return;
+    }
+    LedgerWriter* writer = m_writer->writer.get();
+    m_writer->sync = std::make_unique<SyncThread>(
+        file, settings.service, [writer] { writer->Flush(); },
+        [japanese, quiet](const SyncReport& report) {
+            // Lines of their own, from the sync's thread, as the writer's.
+            const std::vector<std::string> problems = SyncProblemLines(report, japanese);
+            if (!quiet || !problems.empty()) Say("sync: " + SyncCountsText(report, japanese));
+            for (const std::string& line : problems) Say("sync: " + line);
+        });
 }
 
 ReaderLedger::~ReaderLedger() { Finish(); }
@@ -51,6 +77,12 @@ void ReaderLedger::Keep(const StoredRecord& r, const unsigned char* frame, const
     m_writer->writer->KeepFrame(frame, {r.entryRouteName, r.entryGateName, r.exitRouteName, r.exitGateName}, device);
 }
 
-void ReaderLedger::RequestSync() {}
+// Never waits: the sync runs on its own thread.
+void ReaderLedger::RequestSync() {
+    if (m_writer->sync) m_writer->sync->Request();
+}
 
-int ReaderLedger::Finish() { return m_writer->writer->Finish().notKept; }
+int ReaderLedger::Finish() {
+    m_writer->sync.reset();
+    return m_writer->writer->Finish().notKept;
+}

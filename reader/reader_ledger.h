@@ -24,8 +24,11 @@ ReaderSettings ReadReaderSettings(const std::string& file);
 // told on standard error, one line each.
 class ReaderLedger {
 public:
-    // path empty: the one in the settings.
-    ReaderLedger(const std::string& path, const ReaderSettings& settings, const ReaderTexts& texts, bool sync);
+    // path empty: the one in the settings. With sync and a server in the
+    // settings, the ledger is sent to it on a thread of its own when asked;
+    // quiet leaves out the lines of a sync that went well.
+    ReaderLedger(const std::string& path, const ReaderSettings& settings, const ReaderTexts& texts, bool sync,
+                 bool quiet);
     // Finish().
     ~ReaderLedger();
     ReaderLedger(const ReaderLedger&) = delete;

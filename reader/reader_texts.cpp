@@ -79,8 +79,6 @@ const ReaderTexts kJapanese = {
      "書き込みに失敗しました", "ありません"},
     "この読み取りの履歴のうち %1 件は台帳に記録できていません",
     "日付・時刻または番号の読めない履歴 %1 件を台帳の別表に残しました",
-    "フリートのサーバーに %1 件を送りました",
-    "フリートのサーバーに送れません: %1。%2 秒後にもう一度送ります",
 };
 
 const ReaderTexts kEnglish = {
@@ -155,8 +153,6 @@ const ReaderTexts kEnglish = {
      "there is none"},
     "%1 records of this run are not in the ledger",
     "%1 records with an impossible date, time or code were kept apart in the ledger",
-    "Sent %1 records to the fleet server",
-    "The fleet server cannot be reached: %1; trying again in %2 seconds",
 };
 
 struct StatusGloss {

@@ -64,8 +64,6 @@ struct ReaderTexts {
     const char* ledgerCauses[10];  // by LedgerProblem
     const char* ledgerNotKept;     // %1 records of the run not in the ledger
     const char* ledgerUnreadable;  // %1 frames kept apart
-    const char* syncDone;    // %1 records sent
-    const char* syncFailed;  // %1 the cause, %2 seconds to the next try
 };
 
 // Whether a locale name ("ja_JP.UTF-8", "C") is of the Japanese language.
