@@ -16,5 +16,15 @@ void AppendWhere(SqlStatement& statement, const RecordSelection& selection, SqlD
 std::string OrderBy(const RecordSort& sort);
 // The select of one total row per group: key, stored name, count, fee.
 SqlStatement TotalsStatement(const RecordSelection& selection, TotalsBy by, SqlDialect dialect);
-// The select of the records: id, then RecordColumns() in order.
+// The select of the records: id, then RecordColumns() in order, then
+// MarkColumnList().
 SqlStatement RecordsStatement(const RecordSelection& selection, const RecordSort& sort, SqlDialect dialect);
+
+// The marks' columns, in this order: use, purpose, note, hidden, marked_at.
+const char* MarkColumnList();
+inline constexpr int kMarkColumns = 5;
+// The marks of a row's last kMarkColumns values; false when one is wrong.
+bool MarksFromValues(const SqlValue* values, RecordMarks& marks);
+// "business", "private", or null for none; and back.
+SqlValue UseValue(RecordUse use);
+const char* UseKey(RecordUse use);

@@ -5,13 +5,15 @@
 
 namespace {
 
-// A row of RecordsStatement: id, then the record's columns.
+// A row of RecordsStatement: id, then the record's columns, then its marks.
 bool ReadKept(const SqliteStatement& row, KeptRecord& kept) {
     kept.id = row.Integer(0);
     std::vector<SqlValue> values;
-    values.reserve(RecordColumns().size());
+    values.reserve(RecordColumns().size() + kMarkColumns);
     for (int i = 1; i < row.Columns(); ++i) values.push_back(row.Column(i));
-    return RecordFromValues(values, kept.record);
+    if (values.size() != RecordColumns().size() + kMarkColumns) return false;
+    return RecordFromValues(std::span<const SqlValue>(values).first(RecordColumns().size()), kept.record) &&
+           MarksFromValues(values.data() + RecordColumns().size(), kept.marks);
 }
 
 }  // namespace

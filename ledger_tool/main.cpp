@@ -25,8 +25,11 @@ constexpr Subcommand kSubcommands[] = {
      "保存した一覧 (ウィンドウの CSV ファイル) の記録を台帳に加える"},
     {"summary", nullptr, RunSummary, "print the count and total by month or road",
      "月別または路線別の件数と合計を表示する"},
-    {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV or a PDF",
-     "記録を Tollvue の CSV、利用明細 CSV、PDF に書き出す"},
+    {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV, a ledger CSV or a PDF",
+     "記録を Tollvue の CSV、利用明細 CSV、台帳 CSV、PDF に書き出す"},
+    {"mark", nullptr, RunMark, "mark records business or private, give a purpose or a note, hide them",
+     "記録に業務・私用、目的、メモを付ける、隠す"},
+    {"delete", nullptr, RunDelete, "delete records from the ledger (asks first)", "記録を台帳から削除する (確かめてから)"},
 };
 
 bool Japanese() { return QLocale::system().language() == QLocale::Japanese; }

@@ -23,10 +23,18 @@ struct RecordStream {
 // Each builds the whole file's bytes; false with the database's reason.
 // The bytes of the window's Save for these records, in this order.
 bool TollvueCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
-// The usage-statement layout: code page 932, CR LF, thirteen fields. The
-// card holds one date and time per record, so both the start and the end
-// carry it; fields the card does not hold stay empty.
+// The usage-statement layout: code page 932, CR LF, fifteen fields (today's
+// layout) or thirteen (the one before the rebate's fields). The card holds
+// one date and time per record, so both the start and the end carry it;
+// fields the card does not hold stay empty.
+enum class StatementLayout { Current, Thirteen };
+bool StatementCsvBytes(const RecordStream& records, StatementLayout layout, std::string& bytes, std::string& error);
 bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+bool Statement13CsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+// Every stored field, for spreadsheets: UTF-8 with a byte order mark, CR LF.
+bool LedgerCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+// 業務, 私用, or "".
+QString UseText(RecordUse use);
 
 struct ReportHeading {
     QString period;   // "2026-10-01 〜 2026-10-31", or "全期間"

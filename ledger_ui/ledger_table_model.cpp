@@ -95,7 +95,8 @@ void LedgerTableModel::Recount(bool wholeToo) {
 }
 
 bool LedgerTableModel::Unfiltered() const {
-    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle;
+    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle &&
+           m_filter.use == UseFilter::Any && !m_filter.withHidden;
 }
 
 void LedgerTableModel::CountNow() {
