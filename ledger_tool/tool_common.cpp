@@ -223,5 +223,8 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
     const QString to = filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QString();
     selected.heading.period = from.isEmpty() && to.isEmpty() ? QStringLiteral("全期間") : QStringLiteral("%1 〜 %2").arg(from, to);
     selected.heading.vehicle = filter.vehicle.value_or(QString());
+    const LedgerSettings settings = ReadLedgerSettings();
+    selected.heading.claimant = QString::fromStdString(settings.claimant);
+    selected.heading.section = QString::fromStdString(settings.claimantSection);
     return selected;
 }

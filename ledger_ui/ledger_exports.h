@@ -3,6 +3,7 @@
 // Each streams the records from the ledger in the order asked for.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <string>
@@ -39,14 +40,16 @@ QString UseText(RecordUse use);
 struct ReportHeading {
     QString period;   // "2026-10-01 〜 2026-10-31", or "全期間"
     QString vehicle;  // "" for every vehicle
+    QString claimant;  // [claim] name= and section= of tollvue.conf
+    QString section;
+    QDate made;  // invalid: today
 };
 
-inline constexpr int kReportRowsPerPage = 40;
-int ReportPageCount(std::int64_t rows);
-
-// Paints the report, one page per 40 records and the total after the last,
-// on a PDF writer or a printer. False when the device cannot be painted on
-// or the ledger failed.
+// Paints the claim report: its title, the period, the vehicle in full, the
+// claimant, the date made, the records in date order with use and purpose
+// (text wrapped, never cut), a subtotal per month and per use, the total,
+// and "n / N" on every page; on a PDF writer or a printer. False when the
+// device cannot be painted on or the ledger failed.
 bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const ReportHeading& heading,
                  std::string& error);
 bool ReportPdfBytes(const RecordStream& records, const ReportHeading& heading, std::string& bytes, std::string& error);

@@ -320,6 +320,17 @@ TEST_F(LedgerModelTest, StatementCsvBytes) {
     FixtureRecord unnamed = Trip("2028-02-29", "170", "180", 760, "品川 300, \"あ\"");
     unnamed.time = QStringLiteral("07:05:08");
     const auto ledger = Read({Trip("2026-10-14", "110", "110", 1340), Trip("2026-10-19", "110", "", 500), unnamed});
+    // Today's fifteen fields: no rebate, the whole fee paid later.
+    const std::string current =
+        "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
+        "ＥＴＣ割引額,通行料金,還元額適用料金,後納料金,車種,車両番号,ＥＴＣカード番号,備考\r\n"
+        "26/10/14,12:00,26/10/14,12:00,港北料金所,桜坂料金所,,,1340,0,1340,,,,\r\n"
+        "26/10/19,12:00,26/10/19,12:00,港北料金所,港北料金所,,,500,0,500,,,,\r\n"
+        "28/02/29,07:05,28/02/29,07:05,NONE,NONE,,,760,0,760,,\"品川 300, \"\"あ\"\"\",,\r\n";
+    std::string currentCp932;
+    ASSERT_TRUE(cp932::FromUtf8(current, currentCp932));
+    EXPECT_EQ(ledger->Bytes(StatementCsvBytes), currentCp932);
+    // The thirteen fields of before, for the tools that still want them.
     const std::string expected =
         "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
         "ＥＴＣ割引額,通行料金,車種,車両番号,ＥＴＣカード番号,備考\r\n"
@@ -328,7 +339,7 @@ TEST_F(LedgerModelTest, StatementCsvBytes) {
         "28/02/29,07:05,28/02/29,07:05,NONE,NONE,,,760,,\"品川 300, \"\"あ\"\"\",,\r\n";
     std::string expectedCp932;
     ASSERT_TRUE(cp932::FromUtf8(expected, expectedCp932));
-    EXPECT_EQ(ledger->Bytes(StatementCsvBytes), expectedCp932);
+    EXPECT_EQ(ledger->Bytes(Statement13CsvBytes), expectedCp932);
 }
 
 TEST_F(LedgerModelTest, RefusesWhatIsNoLedgerAndNeverWritesIt) {

@@ -190,24 +190,41 @@ TEST_F(LedgerProgramTest, HelpFollowsTheLocale) {
     EXPECT_TRUE(english.out.contains(QStringLiteral("Exit codes"))) << english.out.toStdString();
 }
 
-TEST_F(LedgerProgramTest, StatementCsvReadsBackInPython) {
+// Both statement layouts and the ledger CSV, read back by Python's csv
+// module as the tools that import them would.
+TEST_F(LedgerProgramTest, StatementAndLedgerCsvReadBackInPython) {
     const QString out = root + QStringLiteral("/meisai.csv");
-    ASSERT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
-                      QStringLiteral("--vehicle"), QString(), QStringLiteral("--ledger"), sample, out})
+    const QString old = root + QStringLiteral("/meisai13.csv");
+    const QString full = root + QStringLiteral("/ledger.csv");
+    ASSERT_EQ(Ledger({QStringLiteral("mark"), QStringLiteral("--ledger"), sample, QStringLiteral("--record"),
+                      QStringLiteral("2026-10-14"), QStringLiteral("07:52:10"), QStringLiteral("--business"),
+                      QStringLiteral("--purpose"), QStringLiteral("会議, 本社")})
                   .exitCode,
               0);
+    for (const auto& [format, file] : {std::pair{QStringLiteral("statement"), out}, std::pair{QStringLiteral("statement13"), old},
+                                       std::pair{QStringLiteral("ledger"), full}}) {
+        const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), format, QStringLiteral("--vehicle"),
+                                QString(), QStringLiteral("--ledger"), sample, file});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv, sys\n"
                                  "rows = list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))\n"
-                                 "assert all(len(r) == 13 for r in rows), [len(r) for r in rows]\n"
+                                 "assert all(len(r) == 15 for r in rows), [len(r) for r in rows]\n"
                                  "assert ','.join(rows[0]) == '利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,"
-                                 "利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,ＥＴＣ割引額,通行料金,車種,車両番号,"
-                                 "ＥＴＣカード番号,備考'\n"
+                                 "利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,ＥＴＣ割引額,通行料金,還元額適用料金,後納料金,"
+                                 "車種,車両番号,ＥＴＣカード番号,備考'\n"
+                                 "assert all(r[10] == r[8] and r[9] == '0' for r in rows[1:])\n"
                                  "assert open(sys.argv[1], 'rb').read().count(b'\\r\\n') == len(rows)\n"
+                                 "old = list(csv.reader(open(sys.argv[2], encoding='cp932', newline='')))\n"
+                                 "assert all(len(r) == 13 for r in old) and [r[8] for r in old[1:]] == [r[8] for r in rows[1:]]\n"
+                                 "full = list(csv.DictReader(open(sys.argv[3], encoding='utf-8-sig', newline='')))\n"
+                                 "assert len(full) == 12 and full[0]['用途'] == '業務' and full[0]['目的'] == '会議, 本社', full[0]\n"
+                                 "assert full[0]['読んだ日時'] == '2026-11-04T00:00:00Z' and len(full[0]['記録のバイト']) in (0, 54)\n"
                                  "print(len(rows) - 1, sum(int(r[8]) for r in rows[1:]), rows[5][4], rows[5][5], rows[1][0], rows[1][1])\n"),
-                  out});
+                  out, old, full});
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     // The fifth record is the barrier gate: its entry is its exit.
@@ -215,7 +232,10 @@ TEST_F(LedgerProgramTest, StatementCsvReadsBackInPython) {
               QStringLiteral("12 12100 東浜本線料金所 東浜本線料金所 26/10/14 07:52"));
 }
 
-TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
+// The claim report: the claimant of tollvue.conf, the vehicle in full, a
+// subtotal per month and per use, the total, and "n / N" on every page.
+TEST_F(LedgerProgramTest, ClaimReportHasSubtotalsTheFullVehicleAndItsPages) {
+    const QString vehicle = QStringLiteral("品川 300 あ 12-34 (営業所 2 号車、長い名前の車両)");
     std::vector<FixtureRecord> records;
     for (int i = 0; i < 95; ++i) {
         FixtureRecord r;
@@ -226,11 +246,23 @@ TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
         r.exitRoute = QStringLiteral("120");
         r.exitGate = QStringLiteral("301");
         r.fee = 1000 + i;
+        r.vehicle = vehicle;
         records.push_back(r);
     }
     const QString ledger = root + QStringLiteral("/95.sqlite3");
     ASSERT_TRUE(WriteFixtureLedger(ledger, records));
-    const QString pdf = root + QStringLiteral("/meisai.pdf");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/config/tollvue")));
+    {
+        QFile conf(root + QStringLiteral("/config/tollvue/tollvue.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[claim]\nname=山田 太郎\nsection=営業部 第二課\n");
+    }
+    ASSERT_EQ(Ledger({QStringLiteral("mark"), QStringLiteral("--ledger"), ledger, QStringLiteral("--from"),
+                      QStringLiteral("2026-02"), QStringLiteral("--to"), QStringLiteral("2026-02"), QStringLiteral("--business"),
+                      QStringLiteral("--purpose"), QStringLiteral("顧客訪問 (株式会社サンプル商事 本社、打ち合わせと納品の立ち会い)")})
+                  .exitCode,
+              0);
+    const QString pdf = root + QStringLiteral("/claim.pdf");
     const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("pdf"),
                             QStringLiteral("--ledger"), ledger, pdf});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -238,19 +270,34 @@ TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+    const auto pages = QRegularExpression(QStringLiteral("Pages: +(\\d+)\n")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch());
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {pdf});
     ASSERT_TRUE(fonts.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("IPAGothic .* yes "))));
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("車両: ") + vehicle)) << words.toStdString();
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("申請者: 営業部 第二課\\s+山田 太郎"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("作成日: \\d{4}年\\d{1,2}月\\d{1,2}日"))));
+    // January: 31 × 1000 + (0 + … + 30); February: 28 × 1000 + (31 + … + 58).
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2026-01 小計 +31 件 +31,465円")))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2026-02 小計 +28 件 +29,246円"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("業務 計 +28 件 +29,246円"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("未指定 計 +67 件 +70,219円"))));
     // 95 × 1000 + (0 + … + 94) = 99,465
-    EXPECT_TRUE(words.contains(QStringLiteral("合計 95 件"))) << words.toStdString();
-    EXPECT_TRUE(words.contains(QStringLiteral("99,465円")));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("合計 +95 件 +99,465円"))));
     EXPECT_TRUE(words.contains(QStringLiteral("東浜自動車道 港北料金所")));
+    // The purpose is wrapped in its column, never cut.
+    EXPECT_TRUE(words.contains(QStringLiteral("顧客訪問")) && words.contains(QStringLiteral("立ち会")));
+    const int count = pages.captured(1).toInt();
+    EXPECT_GE(count, 3);
+    for (int page = 1; page <= count; ++page) {
+        EXPECT_TRUE(words.contains(QStringLiteral("%1 / %2").arg(page).arg(count))) << page;
+    }
 }
 
 }  // namespace
