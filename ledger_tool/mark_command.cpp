@@ -126,7 +126,7 @@ int RunMark(int argc, char** argv) {
         PrintError(QString::fromStdString(LedgerFailureMessage(opened.file.Failure(), UserIsJapanese())));
         return ledger_exit::kLedger;
     }
-    Print(Say("%1 件の記録を変更しました", "%1 records changed").arg(changed));
+    Print(Say("%1 件の記録を変更しました", "%1 record(s) changed").arg(changed));
     return ledger_exit::kDone;
 }
 
@@ -185,6 +185,6 @@ int RunDelete(int argc, char** argv) {
         PrintError(QString::fromStdString(LedgerFailureMessage(opened.file.Failure(), UserIsJapanese())));
         return ledger_exit::kLedger;
     }
-    Print(Say("%1 件の記録を削除しました", "%1 records deleted").arg(deleted));
+    Print(Say("%1 件の記録を削除しました", "%1 record(s) deleted").arg(deleted));
     return ledger_exit::kDone;
 }

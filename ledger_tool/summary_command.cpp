@@ -1,6 +1,7 @@
 // tollvue-ledger summary: totals by month or by road as a UTF-8 table.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ledger_tool/ledger_commands.h"
@@ -102,6 +103,11 @@ int RunSummary(int argc, char** argv) {
         return ledger_exit::kLedger;
     }
     if (totalsBy == TotalsBy::Use) {
+        // Business, then private, then the unmarked.
+        std::stable_sort(first.begin(), first.end(), [](const ShownTotal& a, const ShownTotal& b) {
+            return (a.key.isEmpty() ? 2 : a.key == QStringLiteral("business") ? 0 : 1) <
+                   (b.key.isEmpty() ? 2 : b.key == QStringLiteral("business") ? 0 : 1);
+        });
         for (ShownTotal& t : first) {
             t.key = t.key == QStringLiteral("business") ? Say("業務", "business")
                     : t.key == QStringLiteral("private") ? Say("私用", "private")

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <functional>
 
 #include "ledger_ui/ledger_exports.h"
@@ -237,7 +238,10 @@ bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const R
         if (!read) return false;
         subtotal();
         layout.Space(10);
-        for (const LedgerTotal& use : byUse) {
+        for (const char* key : {"business", "private", ""}) {
+            const auto found = std::find_if(byUse.begin(), byUse.end(), [key](const LedgerTotal& t) { return t.key == key; });
+            if (found == byUse.end()) continue;
+            const LedgerTotal& use = *found;
             std::array<QString, kColumnCount> cells;
             cells[0] = QStringLiteral("%1 計").arg(UseName(use.key));
             cells[2] = QStringLiteral("%1 件").arg(FormatNumber(use.count));

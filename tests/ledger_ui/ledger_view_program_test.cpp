@@ -8,6 +8,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "platform/codepage/cp932.h"
 #include "tests/ledger_ui/fixture_ledger.h"
 #include "tests/support/temp_dir.h"
@@ -298,6 +307,138 @@ TEST_F(LedgerProgramTest, ClaimReportHasSubtotalsTheFullVehicleAndItsPages) {
     for (int page = 1; page <= count; ++page) {
         EXPECT_TRUE(words.contains(QStringLiteral("%1 / %2").arg(page).arg(count))) << page;
     }
+}
+
+// Exports follow the main window's Save: only a regular file (or a link
+// to one) that could be written in place is replaced, keeping its mode;
+// a FIFO, a device, a socket and a read-only file are refused with exit 5.
+TEST_F(LedgerProgramTest, ExportsReplaceOnlyWhatSaveWould) {
+    const QString fifo = root + QStringLiteral("/fifo.csv");
+    const QString device = root + QStringLiteral("/device.csv");
+    const QString toDevice = root + QStringLiteral("/full.csv");
+    const QString readOnly = root + QStringLiteral("/readonly.csv");
+    const QString socketPath = root + QStringLiteral("/socket.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), toDevice));
+    {
+        QFile file(readOnly);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("before\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A device node of our own needs root; elsewhere the link to /dev/full stands for it.
+    const bool withDevice = geteuid() == 0 && mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, makedev(1, 7)) == 0;
+
+    QStringList refused = {fifo, toDevice, readOnly, socketPath};
+    if (withDevice) refused << device;
+    for (const QString& path : refused) {
+        struct stat before {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &before), 0);
+        for (const QString& format : {QStringLiteral("statement"), QStringLiteral("pdf")}) {
+            const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), format, QStringLiteral("--ledger"),
+                                    sample, path},
+                                   QStringLiteral("ja_JP.UTF-8"));
+            EXPECT_EQ(run.exitCode, 5) << path.toStdString() << " " << format.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("tollvue-ledger: "))) << run.err.toStdString();
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << path.toStdString();
+        EXPECT_EQ(after.st_ino, before.st_ino) << path.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), "before\n");
+    close(listening);
+
+    // A regular file is replaced whole and keeps its mode.
+    const QString kept = root + QStringLiteral("/kept.csv");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    ASSERT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
+                      QStringLiteral("--ledger"), sample, kept})
+                  .exitCode,
+              0);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(kept).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    const std::string written = ReadFileBytes(kept);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 13);
+}
+
+// Marks and deletions from the command line, with summary's selection or
+// one record, and the totals by use that follow.
+TEST_F(LedgerProgramTest, MarksAndDeletesWhatIsSelected) {
+    const auto run = [&](QStringList arguments) {
+        arguments << QStringLiteral("--ledger") << sample;
+        return Ledger(arguments);
+    };
+    const struct {
+        QStringList arguments;
+        const char* out;
+    } kSteps[] = {
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10"), QStringLiteral("--to"),
+          QStringLiteral("2026-10"), QStringLiteral("--road"), QStringLiteral("110"), QStringLiteral("--business"),
+          QStringLiteral("--purpose"), QStringLiteral("顧客訪問")},
+         "4 record(s) changed"},
+        // Again: nothing is different.
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10"), QStringLiteral("--to"),
+          QStringLiteral("2026-10"), QStringLiteral("--road"), QStringLiteral("110"), QStringLiteral("--business")},
+         "0 record(s) changed"},
+        {{QStringLiteral("mark"), QStringLiteral("--record"), QStringLiteral("2026-11-03 08:15:42"), QStringLiteral("--private"),
+          QStringLiteral("--note"), QStringLiteral("帰省")},
+         "1 record(s) changed"},
+        {{QStringLiteral("mark"), QStringLiteral("--road"), QStringLiteral("南岬"), QStringLiteral("--hide")}, "2 record(s) changed"},
+    };
+    for (const auto& step : kSteps) {
+        const Ran ran = run(step.arguments);
+        EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_EQ(ran.out.trimmed(), QString::fromUtf8(step.out)) << step.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    const Ran uses = run({QStringLiteral("summary"), QStringLiteral("--by"), QStringLiteral("use")});
+    ASSERT_EQ(uses.exitCode, 0);
+    QStringList lines = Lines(uses.out);
+    for (QString& line : lines) line = Squeeze(line);
+    // 110 in October: 1,340 + 1,340 + 500 + 2,470; the 140 road's two trips hidden.
+    EXPECT_EQ(lines.mid(1, 3), QStringList({QStringLiteral("business 4 5650"), QStringLiteral("private 1 1890"),
+                                             QStringLiteral("none 5 2650")}))
+        << uses.out.toStdString();
+    EXPECT_EQ(lines.constLast(), QStringLiteral("total 10 10190"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--hidden")}).out).constLast()),
+              QStringLiteral("total 12 12100"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--use"), QStringLiteral("business")}).out).constLast()),
+              QStringLiteral("total 4 5650"));
+
+    // No terminal: delete wants --yes; it reaches hidden records too.
+    const Ran asked = run({QStringLiteral("delete"), QStringLiteral("--road"), QStringLiteral("140")});
+    EXPECT_EQ(asked.exitCode, 2);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("--yes")));
+    const Ran all = run({QStringLiteral("delete"), QStringLiteral("--yes")});
+    EXPECT_EQ(all.exitCode, 2) << "a delete selects its records";
+    const Ran deleted = run({QStringLiteral("delete"), QStringLiteral("--road"), QStringLiteral("140"), QStringLiteral("--yes")});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_EQ(deleted.out.trimmed(), QStringLiteral("2 record(s) deleted"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--hidden")}).out).constLast()),
+              QStringLiteral("total 10 10190"));
+    const struct {
+        QStringList arguments;
+    } kWrong[] = {
+        {{QStringLiteral("mark"), QStringLiteral("--business"), QStringLiteral("--private")}},
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10")}},
+        {{QStringLiteral("mark"), QStringLiteral("--record"), QStringLiteral("2026-10-32"), QStringLiteral("07:52:10"),
+          QStringLiteral("--hide")}},
+        {{QStringLiteral("mark"), QStringLiteral("--use"), QStringLiteral("work"), QStringLiteral("--hide")}},
+    };
+    for (const auto& wrong : kWrong) EXPECT_EQ(run(wrong.arguments).exitCode, 2) << wrong.arguments.join(' ').toStdString();
 }
 
 }  // namespace
