@@ -316,6 +316,7 @@ QWidget* LedgerWindow::MakeRecordsPage() {
     layout->addLayout(search);
 
     m_recordsStack = new QStackedWidget;
+    m_recordsStack->setObjectName(QStringLiteral("recordsStack"));
     m_records = MakeTable(&m_model, QStringLiteral("records"));
     m_records->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_records->setSortingEnabled(true);
