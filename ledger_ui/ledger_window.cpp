@@ -175,6 +175,7 @@ QDialog* MakeHelpWindow(QWidget* parent) {
     if (file.open(QIODevice::ReadOnly)) text->setHtml(QString::fromUtf8(file.readAll()));
     layout->addWidget(text);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QDialog::close);
     layout->addWidget(buttons);
     const QSize screen = help->screen() != nullptr ? help->screen()->availableSize() : QSize(1024, 600);

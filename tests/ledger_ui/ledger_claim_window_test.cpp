@@ -295,6 +295,8 @@ TEST_F(ClaimWindowTest, FitsASmallScreenAndOpensHelpOnF1) {
     for (const char* part : {"名前を付ける", "精算", "カードを読む", "印を付ける"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     }
+    QTest::qWait(50);
+    EXPECT_TRUE(help->grab().save(shots + QStringLiteral("/ledger-help.png")));
 }
 
 }  // namespace
