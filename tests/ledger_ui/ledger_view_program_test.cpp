@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -439,6 +440,29 @@ TEST_F(LedgerProgramTest, MarksAndDeletesWhatIsSelected) {
         {{QStringLiteral("mark"), QStringLiteral("--use"), QStringLiteral("work"), QStringLiteral("--hide")}},
     };
     for (const auto& wrong : kWrong) EXPECT_EQ(run(wrong.arguments).exitCode, 2) << wrong.arguments.join(' ').toStdString();
+}
+
+// A command that brings an older ledger up to date says so, with how many
+// duplicates the old key had made; once is enough.
+TEST_F(LedgerProgramTest, SaysWhenItBroughtAnOlderLedgerUpToDate) {
+    const QString old = root + QStringLiteral("/old.sqlite3");
+    QFile script(QStringLiteral(TOLLVUE_LEDGER_FIXTURES "/schema1_ledger.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const Ran first = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), old}, QStringLiteral("ja_JP.UTF-8"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("古い形式の台帳を新しい形式にしました")));
+    EXPECT_TRUE(first.err.contains(QStringLiteral("二重に記録されていた記録 3 件"))) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("読めない記録 6 件")));
+    EXPECT_EQ(Squeeze(Lines(first.out).constLast()).section(QLatin1Char(' '), 0, 1), QStringLiteral("合計 3"));
+    const Ran again = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), old}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_FALSE(again.err.contains(QStringLiteral("古い形式"))) << again.err.toStdString();
 }
 
 }  // namespace
