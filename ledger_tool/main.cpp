@@ -46,11 +46,11 @@ void Usage(std::FILE* out) {
     }
     std::fputs(ja ? "\n詳しくは tollvue-ledger COMMAND --help を見てください。\n"
                     "終了コード: 0 成功, 1 一部のみ (import, sync), 2 コマンドラインの誤り, 3 台帳を開けない・読めない・"
-                    "書けない, 4 サーバーに届かない (sync), 5 出力を書けない (summary, export)\n"
+                    "書けない, 4 サーバーに届かない (sync), 5 出力を書けない・書かない (summary, export)\n"
                   : "\ntollvue-ledger COMMAND --help tells more.\n"
                     "Exit codes: 0 done, 1 done in part (import, sync), 2 wrong command line, 3 the ledger cannot be "
-                    "opened, read or written, 4 the server failed (sync), 5 the output cannot be written (summary, "
-                    "export)\n",
+                    "opened, read or written, 4 the server failed (sync), 5 the output cannot be written or is refused "
+                    "(summary, export)\n",
                out);
 }
 
