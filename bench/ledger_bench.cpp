@@ -1,10 +1,11 @@
-// tollvue-bench-ledger: the ledger file's own figures, each beside a
-// reference taken in the same run. Keeping a record in a ledger of
-// 1,000,000 beside keeping it in one of 100; importing a saved list of
-// 100,000 records beside parsing it alone.
+// tollvue-bench-ledger: the ledger's figures, each beside a reference taken
+// in the same run. Adding a record to a large ledger beside adding it to a
+// small one; importing a saved list of 100,000 records. (The sync row comes
+// back with the server's side of the ledger core.)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,14 @@ void Fill(LedgerFile& file, int count) {
     }
 }
 
-// The median time of keeping one new record, in a transaction of its own
-// as the writer commits a record that came alone.
+// The median time of adding one new record, each in a transaction of its
+// own as the writer commits it.
 double MedianAdd(LedgerFile& file, int first, int times) {
     std::vector<double> seconds;
     for (int i = 0; i < times; ++i) {
-        const LedgerRecord one = Trip(first + i);
+        const std::vector<LedgerRecord> one = {Trip(first + i)};
         const auto start = Clock::now();
-        file.Add({&one, 1});
+        file.Add(one);
         seconds.push_back(Seconds(Clock::now() - start));
     }
     std::sort(seconds.begin(), seconds.end());
@@ -64,12 +65,6 @@ void Row(const char* measure, const std::string& value, const std::string& refer
 std::string Format(double value, int decimals, const char* unit) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f%s", decimals, value, unit);
-    return text;
-}
-
-std::string Digits(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, value);
     return text;
 }
 
@@ -106,16 +101,14 @@ int main() {
             "(出口)路線名称,(出口)路線番号,(出口)料金所名称,(出口)料金所番号,料金\r\n");
         for (int i = 0; i < 100000; ++i) {
             const LedgerRecord r = Trip(i);
-            const int seconds = static_cast<int>(r.time.count());
-            list += cp932::FromUtf8Lossy(
-                Digits(static_cast<int>(r.date.year()), 4) + "年" +
-                Digits(static_cast<int>(static_cast<unsigned>(r.date.month())), 2) + "月" +
-                Digits(static_cast<int>(static_cast<unsigned>(r.date.day())), 2) + "日," + Digits(seconds / 3600, 2) +
-                "時" + Digits(seconds / 60 % 60, 2) + "分" + Digits(seconds % 60, 2) +
-                "秒,東浜自動車道,110,港北料金所,211,,120,,305,1350\r\n");
+            const std::string date = IsoDate(r.date);
+            const std::string time = IsoTime(r.time);
+            list += cp932::FromUtf8Lossy(date.substr(0, 4) + "年" + date.substr(5, 2) + "月" + date.substr(8, 2) + "日," +
+                                         time.substr(0, 2) + "時" + time.substr(3, 2) + "分" + time.substr(6, 2) +
+                                         "秒,東浜自動車道,110,港北料金所,211,,120,,305,1350\r\n");
         }
         const auto start = Clock::now();
-        const SavedList parsed = ParseSavedList(list, "import:bench.csv", {}, "");
+        const SavedList parsed = ParseSavedList(list, "import:bench.csv", *ParseIsoInstant("2026-12-16T06:00:00Z"), "");
         const auto parsedAt = Clock::now();
         LedgerFile file;
         file.Open(folder / "import.sqlite3");

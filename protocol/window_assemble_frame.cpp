@@ -9,7 +9,7 @@
 int CTollvueDialog::AssembleFrame(int count) {
     // ReadPort stores a zero after the bytes, so the read buffer holds one
     // byte fewer than its size. What does not fit stays in the port's queue,
-    // and the comm wait reports it again at once.
+    // and the monitor reads it before it waits again.
     const int wanted = std::min({count, g_receivePath.Room(), kReceiveBufferSize - 1});
     if (wanted > 0) {
         BYTE readBuffer[kReceiveBufferSize];

@@ -72,7 +72,12 @@ UINT CTollvueDialog::MonitorLoop() {
         DWORD errors = 0;
         COMSTAT status = {};
         ClearCommError(g_portHandle, &errors, &status);
-        if ((eventMask & EV_RXCHAR) != 0 && status.cbInQue > 0) {
+        // The comm wait reports bytes once, when they come: whatever one read
+        // leaves in the queue is read before the next wait, or it would wait
+        // for the unit's next byte.
+        for (bool received = (eventMask & EV_RXCHAR) != 0; received && status.cbInQue > 0;
+             received = ClearCommError(g_portHandle, &errors, &status) != FALSE &&
+                        WaitForSingleObject(stopEvent, 0) != WAIT_OBJECT_0) {
             const int waiting = static_cast<int>(std::min<DWORD>(status.cbInQue, INT_MAX));
             // Every frame of the batch in turn; bytes after a frame start the next.
             for (int complete = AssembleFrame(waiting); complete != 0; complete = AssembleHeldFrame()) {

@@ -163,7 +163,10 @@ BOOL Port::Purge(DWORD flags) {
         error = m_device->Flush(TCOFLUSH);
         if (error == 0) m_outputMaybeQueued = false;
     }
-    if (error == 0 && (flags & PURGE_RXCLEAR) != 0) error = m_device->Flush(TCIFLUSH);
+    if (error == 0 && (flags & PURGE_RXCLEAR) != 0) {
+        error = m_device->Flush(TCIFLUSH);
+        if (error == 0) m_inputReported = 0;
+    }
     if (error != 0) {
         if (DeviceGone(error)) LoseDevice();
         return FailWithErrno(error);
@@ -234,6 +237,7 @@ Start Port::StartRead(BYTE* buffer, DWORD size, OVERLAPPED& overlapped, const Re
         const ssize_t got = m_device->Read(buffer, size);
         if (got > 0) {
             done = static_cast<DWORD>(got);
+            Consumed(got);
         } else if (TransferFailed(got)) {
             SetLastError(ERROR_DEVICE_NOT_CONNECTED);
             return Start::Failed;
@@ -294,8 +298,8 @@ Start Port::StartWaitEvent(DWORD* eventMask, OVERLAPPED& overlapped, const Ref<E
         return Start::Failed;
     }
     if ((m_mask & EV_RXCHAR) != 0) {
-        // EV_RXCHAR stands while bytes wait, so unread bytes end the wait
-        // at once.
+        // Bytes that came while no wait was pending end this one at once;
+        // bytes that an earlier wait reported and are still unread do not.
         int queued = 0;
         if (const int error = m_device->InputQueue(queued); error != 0) {
             if (DeviceGone(error)) {
@@ -305,10 +309,12 @@ Start Port::StartWaitEvent(DWORD* eventMask, OVERLAPPED& overlapped, const Ref<E
             }
             queued = 0;
         }
-        if (queued > 0) {
+        if (queued > m_inputReported) {
+            m_inputReported = queued;
             *eventMask = EV_RXCHAR;
             return DoneAtOnce(overlapped, 0, event);
         }
+        m_inputReported = queued;
     }
     Pending& pending = m_pending[kWaitEvent];
     const std::uint64_t serial = Begin(pending, overlapped, event);
@@ -368,7 +374,11 @@ bool Port::PollRequest(unsigned operation, std::uint64_t serial, pollfd& ready, 
             break;
         default:
             // Still polled without EV_RXCHAR, to notice a device that goes.
-            ready.events = (m_mask & EV_RXCHAR) != 0 ? POLLIN : 0;
+            // Termios tells only that bytes wait, not that more came: while
+            // reported bytes are left unread, the queue is looked at again
+            // every few milliseconds instead.
+            ready.events = (m_mask & EV_RXCHAR) != 0 && m_inputReported == 0 ? POLLIN : 0;
+            if ((m_mask & EV_RXCHAR) != 0 && m_inputReported > 0) deadline = NowMs() + kUnreadRecheckMs;
             break;
     }
     return true;
@@ -395,7 +405,13 @@ void Port::Drive(unsigned operation, std::uint64_t serial, short revents, std::i
             }
             break;
         default:
-            if ((revents & POLLIN) != 0) Complete(kWaitEvent, ERROR_SUCCESS, EV_RXCHAR);
+            if ((m_mask & EV_RXCHAR) != 0 && ((revents & POLLIN) != 0 || m_inputReported > 0)) {
+                int queued = 0;
+                if (m_device->InputQueue(queued) == 0 && queued > m_inputReported) {
+                    m_inputReported = queued;
+                    Complete(kWaitEvent, ERROR_SUCCESS, EV_RXCHAR);
+                }
+            }
             break;
     }
 }
@@ -440,6 +456,7 @@ bool Port::ReadMore(Pending& pending, std::int64_t now) {
     const ssize_t got = m_device->Read(pending.readBuffer + pending.done, pending.size - pending.done);
     if (got > 0) {
         pending.done += static_cast<DWORD>(got);
+        Consumed(got);
         pending.lastByte = now;
         return true;
     }

@@ -85,6 +85,10 @@ private:
     // A transfer call failed: true when the device has gone.
     bool TransferFailed(ssize_t result);
     bool ReadMore(Pending& pending, std::int64_t now);
+    // Bytes read from the device: they no longer wait.
+    void Consumed(ssize_t count) {
+        m_inputReported = count >= m_inputReported ? 0 : m_inputReported - static_cast<int>(count);
+    }
     bool WriteMore(Pending& pending);
     std::int64_t ReadDeadline(const Pending& pending) const;
     bool ReadFinished(const Pending& pending, std::int64_t now) const;
@@ -101,6 +105,10 @@ private:
     DCB m_state{};
     COMMTIMEOUTS m_timeouts{};
     DWORD m_mask = 0;
+    // EV_RXCHAR reports bytes as they come, as on Windows: how many of the
+    // bytes waiting in the input queue a comm wait has reported already.
+    int m_inputReported = 0;
+    static constexpr std::int64_t kUnreadRecheckMs = 5;
     DWORD m_inQueue;
     DWORD m_outQueue;
     Pending m_pending[kOperations];

@@ -390,6 +390,7 @@ BOOL ClearCommError(HANDLE file, LPDWORD errors, LPCOMSTAT status);
 inline constexpr DWORD EV_RXCHAR = 0x0001;
 
 BOOL SetCommMask(HANDLE file, DWORD eventMask);
-// Only EV_RXCHAR is reported. It stands while received bytes wait in the
-// input queue, so bytes left unread complete the next wait at once.
+// Only EV_RXCHAR is reported, as Windows reports it: once for bytes that
+// come, also while no wait is pending (the next wait then ends at once),
+// and not again for bytes that are left unread.
 BOOL WaitCommEvent(HANDLE file, LPDWORD eventMask, LPOVERLAPPED overlapped);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ostream>
@@ -210,6 +211,25 @@ TEST_F(LiveSessionTest, SeveralFramesInOneWrite) {
         EXPECT_EQ(ListRows(dialog), kTripRow) << RowsText(ListRows(dialog));
     });
     ExpectOneHistoryEndBox(session);
+}
+
+// The comm wait reports bytes once, when they come. Bytes that pile up while
+// the monitor is busy (here: handing a record to a window thread that runs
+// no events) and are more than one read takes are all answered, without
+// the unit sending anything more.
+TEST_F(LiveSessionTest, MoreWaitingThanOneReadTakes) {
+    constexpr std::size_t kDollars = 1500;  // a read takes at most 999
+    session.Run([&](CTollvueDialog& dialog) {
+        ASSERT_TRUE(Write(HistoryFrame(kTrip)));
+        EXPECT_EQ(HexText(test_support::ReadFor(unit.master(), 1, std::chrono::milliseconds(3000))), "AA");
+        ASSERT_TRUE(Write(Bytes(kDollars, 0x24)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Bytes replies = PumpForBytes(unit.master(), kDollars);
+        EXPECT_EQ(replies.size(), kDollars);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(replies.begin(), replies.end(), BYTE{0xAA})), replies.size());
+        EXPECT_EQ(HexText(PumpAndCollect(unit.master())), "");
+        EXPECT_EQ(ListRows(dialog), kTripRow) << RowsText(ListRows(dialog));
+    });
 }
 
 // Every event reaches the trace seam as its tag and then its bytes.

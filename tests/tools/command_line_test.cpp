@@ -13,7 +13,7 @@ TEST(CommandLine, OptionsReachTheirSettings) {
     const auto result = ParseCommandLine({"--card", "c.txt", "--port", "9", "--pace",
                                           "--resend-ms", "250", "--retries", "0", "--garbage",
                                           "--bad-checksum", "--batch", "4", "--rounds", "2",
-                                          "--quiet"},
+                                          "--split", "7", "--quiet"},
                                          "default.txt");
     ASSERT_TRUE(result.ok) << result.error;
     const simunit::ToolOptions& o = result.options;
@@ -23,6 +23,7 @@ TEST(CommandLine, OptionsReachTheirSettings) {
     EXPECT_EQ(o.resendMs, 250);
     EXPECT_EQ(o.retries, 0);
     EXPECT_EQ(o.batch, 4);
+    EXPECT_EQ(o.split, 7);
     EXPECT_EQ(o.rounds, 2);
     EXPECT_TRUE(o.repeat) << "a number of rounds implies repeating";
 

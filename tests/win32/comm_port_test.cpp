@@ -447,22 +447,33 @@ TEST_F(PortEvents, ArrivingBytesEndTheWaitAndTheStopEventEndsTheNext) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
-TEST_F(PortEvents, UnreadBytesCompleteEveryNextWaitAtOnce) {
+// As on Windows, EV_RXCHAR reports bytes once, when they come: bytes that
+// came before the wait end it at once, bytes left unread end no later wait,
+// and one more byte does.
+TEST_F(PortEvents, AWaitReportsBytesThatComeNotBytesLeftUnread) {
     Send("ab");
     ASSERT_EQ(WaitUntilQueued(2), 2u);
-    for (int round = 0; round < 2; ++round) {
-        m_mask = 0;
-        ResetEvent(m_wait.Event());
-        EXPECT_TRUE(StartWait());
-        EXPECT_EQ(m_mask, EV_RXCHAR);
-        EXPECT_EQ(WaitForMultipleObjects(2, m_pair, FALSE, 0), WAIT_OBJECT_0 + 1);
-    }
-    char bytes[2];
+    m_mask = 0;
+    EXPECT_TRUE(StartWait());
+    EXPECT_EQ(m_mask, EV_RXCHAR);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_pair, FALSE, 0), WAIT_OBJECT_0 + 1);
+
+    char bytes[3];
     DWORD count = 0;
-    ASSERT_TRUE(ReadFile(m_port, bytes, 2, &count, nullptr));
+    ASSERT_TRUE(ReadFile(m_port, bytes, 1, &count, nullptr));
     ResetEvent(m_wait.Event());
     EXPECT_FALSE(StartWait());
     EXPECT_EQ(GetLastError(), ERROR_IO_PENDING);
+    EXPECT_EQ(WaitForMultipleObjects(2, m_pair, FALSE, 50), WAIT_TIMEOUT) << "the unread byte was reported already";
+
+    Send("c");
+    EXPECT_EQ(WaitForMultipleObjects(2, m_pair, FALSE, kLongEnough), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(m_mask, EV_RXCHAR);
+    ASSERT_EQ(WaitUntilQueued(2), 2u);
+    ASSERT_TRUE(ReadFile(m_port, bytes, 2, &count, nullptr));
+    EXPECT_EQ(std::string(bytes, 2), "bc");
+    ResetEvent(m_wait.Event());
+    EXPECT_FALSE(StartWait());
     EXPECT_EQ(WaitForMultipleObjects(2, m_pair, FALSE, 50), WAIT_TIMEOUT);
 }
 

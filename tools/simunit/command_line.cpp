@@ -17,6 +17,7 @@ constexpr NumberOption kNumberOptions[] = {
     {"--resend-ms", &ToolOptions::resendMs, 1, 600000},
     {"--retries", &ToolOptions::retries, 0, 1000},
     {"--batch", &ToolOptions::batch, 1, 100},
+    {"--split", &ToolOptions::split, 1, 1000000000},
     {"--rounds", &ToolOptions::rounds, 1, 1000000000},
 };
 
@@ -48,6 +49,8 @@ const char* UsageText() {
            "  --garbage        send stray bytes before every frame\n"
            "  --bad-checksum   send a copy with a wrong checksum before every \"#\" frame\n"
            "  --batch N        send N frames in one write\n"
+           "  --split SEED     cut every write into pieces of random length, with pauses\n"
+           "                   of up to 1 ms between them (SEED repeats a run)\n"
            "  --repeat         play the card again after each end, until stopped\n"
            "  --rounds N       with --repeat, stop after N rounds\n"
            "  --quiet          print only failures and the summary\n"

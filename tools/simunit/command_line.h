@@ -15,6 +15,7 @@ struct ToolOptions {
     bool garbage = false;
     bool badChecksum = false;
     int batch = 1;
+    int split = 0;  // seed for writes cut into random pieces; 0: whole writes
     bool repeat = false;
     int rounds = 0;  // with --repeat: stop after this many; 0 until signalled
     bool quiet = false;

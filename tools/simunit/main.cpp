@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     play.quietTime = play.resendTimeout;
     play.retries = options.retries;
     play.batch = options.batch;
+    play.splitSeed = static_cast<unsigned>(options.split);
     play.stopFd = stopPipe[0];
     play.onFrame = [&](const simunit::FrameReport& frame) {
         ++number;
