@@ -803,9 +803,28 @@ void LedgerWindow::NameRoad(QTableView* view) {
 void LedgerWindow::ReloadLedger() {
     if (m_watch != nullptr) m_watch->Settle();
     const int scrolled = m_records->verticalScrollBar()->value();
+    // The selection stays on its records, around where the view is.
+    std::set<std::int64_t> selected;
+    const QModelIndexList rows = m_records->selectionModel()->selectedRows();
+    if (rows.size() <= LedgerTableModel::kPageRows * 2) {
+        for (const QModelIndex& index : rows) {
+            if (const KeptRecord* kept = m_model.RecordAt(index.row())) selected.insert(kept->id);
+        }
+    }
+    const int top = std::max(0, m_records->rowAt(0) - LedgerTableModel::kPageRows);
     m_model.Reload();
     if (m_painted) m_model.CountNow();
     m_records->verticalScrollBar()->setValue(scrolled);
+    if (!selected.empty()) {
+        QItemSelection again;
+        for (int row = top; row < std::min(m_model.rowCount(), top + 3 * LedgerTableModel::kPageRows); ++row) {
+            const KeptRecord* kept = m_model.RecordAt(row);
+            if (kept != nullptr && selected.count(kept->id) != 0) {
+                again.select(m_model.index(row, 0), m_model.index(row, LedgerTableModel::ColumnCount - 1));
+            }
+        }
+        m_records->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     LoadVehicles();
     LoadSpan();
 }
