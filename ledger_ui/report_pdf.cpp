@@ -28,8 +28,8 @@ struct ReportColumn {
 };
 // 日付 時刻 入口 出口 用途 目的 料金 [車両]
 constexpr ReportColumn kColumns[] = {
-    {"日付", 54, false}, {"時刻", 30, false}, {"入口", 104, false}, {"出口", 104, false},
-    {"用途", 28, false}, {"目的", 112, false}, {"料金", 50, true},   {"車両", 62, false},
+    {"日付", 54, false}, {"時刻", 30, false}, {"入口", 118, false}, {"出口", 118, false},
+    {"用途", 28, false}, {"目的", 98, false}, {"料金", 50, true},   {"車両", 62, false},
 };
 constexpr int kColumnCount = 8;
 constexpr int kVehicleColumn = 7;
