@@ -24,14 +24,21 @@
 #include <QTextBrowser>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include "database/route_gate_names.h"
 #include "ledger_ui/ledger_window.h"
 #include "ledger_ui/mark_dialog.h"
 #include "platform/codepage/cp932.h"
 #include "tests/ledger_ui/fixture_ledger.h"
+#include "tests/support/child_process.h"
+#include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"
+#include "tools/simunit/card.h"
+#include "tools/simunit/session_player.h"
+#include "tools/simunit/session_script.h"
 
 namespace {
 
@@ -131,6 +138,8 @@ TEST_F(ClaimWindowTest, MarksHidesAndDeletesTheSelectedRecords) {
         auto* purpose = dialog->findChild<QComboBox*>(QStringLiteral("markPurpose"));
         purpose->setEditText(QStringLiteral("顧客訪問"));
         answered = true;
+        QDir().mkpath(QStringLiteral(TOLLVUE_SHOTS_DIR));
+        dialog->grab().save(QStringLiteral(TOLLVUE_SHOTS_DIR "/ledger-mark.png"));
         dialog->accept();
     });
     Child<QAction>(*window, "mark")->trigger();
@@ -138,6 +147,8 @@ TEST_F(ClaimWindowTest, MarksHidesAndDeletesTheSelectedRecords) {
     EXPECT_EQ(Cell(*window, 0, LedgerTableModel::Use), QStringLiteral("業務"));
     EXPECT_EQ(Cell(*window, 1, LedgerTableModel::Purpose), QStringLiteral("顧客訪問"));
     EXPECT_EQ(Cell(*window, 2, LedgerTableModel::Use), QString());
+    QTest::qWait(50);
+    window->grab().save(QStringLiteral(TOLLVUE_SHOTS_DIR "/ledger-marked.png"));
 
     // Filter and total by use.
     auto* use = Child<QComboBox>(*window, "useFilter");
@@ -198,6 +209,19 @@ TEST_F(ClaimWindowTest, NamesAGateForTheLedgerAndTheMainWindow) {
     }
     // Shown at once.
     EXPECT_EQ(Cell(*window, row, LedgerTableModel::ExitGate), QStringLiteral("西口料金所 (701)"));
+    // The box of the record's exit, as the user sees it.
+    SelectRows(*window, {row});
+    bool boxed = false;
+    WhenModal([&](QWidget* modal) {
+        auto* gate = modal != nullptr ? modal->findChild<QLineEdit*>(QStringLiteral("nameGate")) : nullptr;
+        if (gate == nullptr) return;
+        EXPECT_EQ(gate->text(), QStringLiteral("西口料金所"));
+        modal->grab().save(QStringLiteral(TOLLVUE_SHOTS_DIR "/ledger-name.png"));
+        boxed = true;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    Child<QAction>(*window, "nameExit")->trigger();
+    EXPECT_TRUE(boxed);
     EXPECT_EQ(Cell(*window, row, LedgerTableModel::ExitRoute), QStringLiteral("北浜線 (170)"));
     // The main window's reader finds it at its next start: CR LF, code page 932.
     const std::string bytes = ReadFileBytes(Database());
@@ -259,6 +283,41 @@ TEST_F(ClaimWindowTest, ShowsWhatAnotherProgramAddsWithinASecond) {
     EXPECT_TRUE(told.contains(QStringLiteral("1 件追加、2 件は登録済み、1 行を拒否"))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("5 行目: 日付がありえません"))) << told.toStdString();
     EXPECT_EQ(total->text(), QStringLiteral("表示 3 件 / 全 3 件　合計 2,340円"));
+}
+
+// tollvue-read, reading the card from the simulated unit on a
+// pseudo-terminal, adds to the ledger the window shows: every record is in
+// view within a second of its write, with nothing done in the window.
+TEST_F(ClaimWindowTest, ShowsWhatTollvueReadAddsFromACard) {
+    auto window = Open({});
+    QLabel* total = Child<QLabel>(*window, "total");
+    const simunit::CardParseResult card = simunit::LoadCardFile(TOLLVUE_SAMPLES_DIR "/card.txt");
+    ASSERT_TRUE(card.ok);
+    test_support::PseudoTerminal line;
+    ASSERT_TRUE(line.ok()) << line.error();
+    std::vector<simunit::ScriptItem> script = simunit::BuildSessionScript(card.card, {});
+    script.front().untilAnswered = true;
+    simunit::PlayOptions options;
+    options.resendTimeout = std::chrono::seconds(3);
+    std::atomic<bool> played{false};
+    std::thread unit([&] {
+        simunit::PlayRound(line.master(), script, options);
+        played = true;
+    });
+    test_support::ChildProcess reader({TOLLVUE_READ,
+                                       {"--port", line.slavePath(), "--quiet", "--ledger", path.toStdString(), "--database",
+                                        Database().toStdString()},
+                                       root.toStdString(),
+                                       {"XDG_DATA_HOME=" + (root + QStringLiteral("/data")).toStdString()},
+                                       "",
+                                       (root + QStringLiteral("/reader-errors.txt")).toStdString()});
+    EXPECT_TRUE(WaitFor([&] { return played.load(); }, 60000));
+    const std::optional<int> code = reader.Wait(std::chrono::seconds(60));
+    unit.join();
+    ASSERT_EQ(code, std::optional<int>(0)) << ReadFileBytes(root + QStringLiteral("/reader-errors.txt"));
+    EXPECT_TRUE(WaitFor([&] { return total->text() == QStringLiteral("表示 12 件 / 全 12 件　合計 12,100円"); }, 1000))
+        << total->text().toStdString();
+    EXPECT_EQ(Cell(*window, 0, LedgerTableModel::EntryGate), QStringLiteral("港北料金所 (211)"));
 }
 
 TEST_F(ClaimWindowTest, FitsASmallScreenAndOpensHelpOnF1) {
