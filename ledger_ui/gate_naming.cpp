@@ -34,7 +34,7 @@ bool Numbers(const std::string& line, int& route, int& gate) {
     return number(fields[2], route) && number(fields[3], gate);
 }
 
-NamingFault Check(const std::string& name, std::string& cp932Name) {
+NamingFault Checked(const std::string& name, std::string& cp932Name) {
     if (name.empty()) return NamingFault::Empty;
     for (const char ch : name) {
         if (ch == ',') return NamingFault::Comma;
@@ -50,8 +50,8 @@ NamingFault NamePlace(std::string& database, int routeNumber, int gateNumber, co
                       const std::string& gate) {
     std::string routeBytes;
     std::string gateBytes;
-    if (const NamingFault fault = Check(route, routeBytes); fault != NamingFault::None) return fault;
-    if (const NamingFault fault = Check(gate, gateBytes); fault != NamingFault::None) return fault;
+    if (const NamingFault fault = Checked(route, routeBytes); fault != NamingFault::None) return fault;
+    if (const NamingFault fault = Checked(gate, gateBytes); fault != NamingFault::None) return fault;
     const std::string line = routeBytes + "," + gateBytes + "," + CodeText(routeNumber) + "," + CodeText(gateNumber);
 
     std::vector<std::string> lines;
@@ -83,6 +83,37 @@ NamingFault NamePlace(std::string& database, int routeNumber, int gateNumber, co
     }
     database = std::move(out);
     return NamingFault::None;
+}
+
+NamingFault CheckName(const std::string& name) {
+    std::string bytes;
+    return Checked(name, bytes);
+}
+
+bool NameRoad(std::string& database, int roadNumber, const std::string& road, NamingFault& fault) {
+    std::string roadBytes;
+    fault = Checked(road, roadBytes);
+    if (fault != NamingFault::None) return false;
+    std::string out;
+    int named = 0;
+    std::size_t start = 0;
+    while (start < database.size()) {
+        const std::size_t end = database.find('\n', start);
+        std::string line = database.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? database.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        int r = 0;
+        int g = 0;
+        const auto comma = line.find(',');
+        if (comma != std::string::npos && Numbers(line, r, g) && r == roadNumber) {
+            line = roadBytes + line.substr(comma);
+            ++named;
+        }
+        out += line + "\r\n";
+    }
+    if (named == 0) return false;
+    database = std::move(out);
+    return true;
 }
 
 const char* NamingFaultText(NamingFault fault) {

@@ -22,4 +22,12 @@ inline constexpr int kDatabaseLines = 2000;
 NamingFault NamePlace(std::string& database, int routeNumber, int gateNumber, const std::string& route,
                       const std::string& gate);
 
+// Names a road in every line of the database that has it; false (and
+// database as it was) when none has, or with fault set when the name
+// cannot be kept.
+bool NameRoad(std::string& database, int roadNumber, const std::string& road, NamingFault& fault);
+
+// Whether a name can go into the database at all.
+NamingFault CheckName(const std::string& name);
+
 const char* NamingFaultText(NamingFault fault);  // Japanese, for the window

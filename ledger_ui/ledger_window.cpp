@@ -37,7 +37,6 @@
 #include <set>
 
 #include "history/file_replace.h"
-#include "platform/codepage/cp932.h"
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/record_marks.h"
@@ -120,38 +119,6 @@ QString UseTitle(const QString& key) {
 }
 
 std::chrono::sys_seconds Now() { return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()); }
-
-// Names each road in every line of the database that has it.
-bool RenameRoadInDatabase(std::string& database, int road, const std::string& cp932Name, int& lines) {
-    std::string out;
-    lines = 0;
-    std::size_t start = 0;
-    while (start < database.size()) {
-        std::size_t end = database.find('\n', start);
-        std::string line = database.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? database.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find(',');
-        const auto second = first == std::string::npos ? first : line.find(',', first + 1);
-        const auto third = second == std::string::npos ? second : line.find(',', second + 1);
-        if (third != std::string::npos) {
-            const std::string number = line.substr(second + 1, third - second - 1);
-            bool digits = !number.empty() && number.size() <= 4;
-            int value = 0;
-            for (const char ch : number) {
-                digits = digits && ch >= '0' && ch <= '9';
-                value = value * 10 + (ch - '0');
-            }
-            if (digits && value == road) {
-                line = cp932Name + line.substr(first);
-                ++lines;
-            }
-        }
-        out += line + "\r\n";
-    }
-    database = std::move(out);
-    return lines > 0;
-}
 
 std::string ReadBytes(const QString& path) {
     QFile file(path);
@@ -403,9 +370,9 @@ QWidget* LedgerWindow::MakeRoadsPage() {
             view->selectRow(view->indexAt(at).row());
             QMenu menu;
             QAction* name = menu.addAction(QStringLiteral("路線に名前を付ける(&N)..."));
-            if (menu.exec(view->viewport()->mapToGlobal(at)) == name) NameRoad(view);
+            if (menu.exec(view->viewport()->mapToGlobal(at)) == name) NameRoadOf(view);
         });
-        connect(view, &QTableView::doubleClicked, this, [this, view] { NameRoad(view); });
+        connect(view, &QTableView::doubleClicked, this, [this, view] { NameRoadOf(view); });
         column->addWidget(view);
         layout->addLayout(column);
     }
@@ -754,7 +721,7 @@ void LedgerWindow::NameSelected(bool exit) {
     if (!problem.isEmpty()) QMessageBox::warning(this, windowTitle(), problem);
 }
 
-void LedgerWindow::NameRoad(QTableView* view) {
+void LedgerWindow::NameRoadOf(QTableView* view) {
     const QModelIndex index = view->currentIndex();
     if (!index.isValid()) return;
     auto* model = static_cast<QStandardItemModel*>(view->model());
@@ -776,18 +743,15 @@ void LedgerWindow::NameRoad(QTableView* view) {
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString text = name->text().trimmed();
-    std::string scratch;
-    const NamingFault fault = NamePlace(scratch, road, 0, text.toStdString(), "-");
+    const QString path = CurrentDatabasePath();
+    std::string database = ReadBytes(path);
+    NamingFault fault = NamingFault::None;
+    const bool named = NameRoad(database, road, text.toStdString(), fault);
     if (fault != NamingFault::None) {
         QMessageBox::warning(this, windowTitle(), QString::fromUtf8(NamingFaultText(fault)));
         return;
     }
-    std::string cp932Name;
-    cp932::FromUtf8(text.toStdString(), cp932Name);
-    const QString path = CurrentDatabasePath();
-    std::string database = ReadBytes(path);
-    int lines = 0;
-    if (!RenameRoadInDatabase(database, road, cp932Name, lines)) {
+    if (!named) {
         QMessageBox::information(this, windowTitle(),
                                  QStringLiteral("データベースにはこの路線の料金所がまだありません。"
                                                 "利用履歴で記録を選び、「入口に名前を付ける」で料金所と一緒に名前を付けてください。"));

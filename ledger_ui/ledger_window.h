@@ -75,7 +75,7 @@ private:
     void EditMarks();
     void DeleteSelected();
     void NameSelected(bool exit);
-    void NameRoad(QTableView* view);
+    void NameRoadOf(QTableView* view);
     void Import();
     void ShowHelp();
     QString PeriodForNames() const;

@@ -12,6 +12,7 @@
 #include "database/route_gate_names.h"
 #include "history/record_table.h"
 #include "ledger/ledger_file.h"
+#include "ledger_ui/gate_naming.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_filter.h"
 #include "ledger_ui/ledger_source.h"
@@ -380,6 +381,54 @@ TEST_F(LedgerModelTest, RefusesWhatIsNoLedgerAndNeverWritesIt) {
         EXPECT_EQ(ReadFileBytes(c.path), before) << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing.sqlite3")));
     }
+}
+
+// The database lines naming writes: the first line of the numbers replaced
+// (the window reads the first), or one added; CR LF and code page 932 kept
+// whatever the file had; what the database cannot hold refused.
+TEST(GateNaming, ReplacesOrAddsTheLineTheWindowReads) {
+    const auto cp = [](const char* utf8) { return cp932::FromUtf8Lossy(utf8); };
+    const std::string sample = cp("東浜自動車道,港北料金所,110,211\r\n東浜自動車道,白砂料金所,110,212\r\n");
+    const struct {
+        const char* what;
+        std::string database;
+        int route, gate;
+        const char* routeName;
+        const char* gateName;
+        NamingFault fault;
+        std::string expected;  // when kept
+    } kCases[] = {
+        {"a new gate is added", sample, 170, 701, "北浜線", "西口料金所", NamingFault::None,
+         sample + cp("北浜線,西口料金所,170,701\r\n")},
+        {"a known one is replaced in place", sample, 110, 211, "東浜線", "港北本線料金所", NamingFault::None,
+         cp("東浜線,港北本線料金所,110,211\r\n東浜自動車道,白砂料金所,110,212\r\n")},
+        {"an empty database", "", 5, 7, "A", "B", NamingFault::None, "A,B,005,007\r\n"},
+        {"LF lines come back as CR LF", "a,b,1,2\nc,d,3,4", 3, 4, "e", "f", NamingFault::None, "a,b,1,2\r\ne,f,003,004\r\n"},
+        {"a comma", sample, 170, 701, "北浜, 支線", "西口", NamingFault::Comma, sample},
+        {"not in code page 932", sample, 170, 701, "北浜線", "😀", NamingFault::NotInCodePage, sample},
+        {"a control character", sample, 170, 701, "北浜\t線", "西口", NamingFault::Control, sample},
+        {"an empty name", sample, 170, 701, "", "西口", NamingFault::Empty, sample},
+    };
+    for (const auto& c : kCases) {
+        std::string database = c.database;
+        EXPECT_EQ(NamePlace(database, c.route, c.gate, c.routeName, c.gateName), c.fault) << c.what;
+        EXPECT_EQ(database, c.expected) << c.what;
+    }
+    std::string full;
+    for (int i = 0; i < kDatabaseLines; ++i) full += "r,g,1," + std::to_string(i) + "\r\n";
+    std::string database = full;
+    EXPECT_EQ(NamePlace(database, 2, 1, "r", "g"), NamingFault::TooManyLines);
+    EXPECT_EQ(NamePlace(database, 1, 5, "r2", "g2"), NamingFault::None) << "a line replaced still fits";
+
+    // A road is named in each of its lines, and in nothing else.
+    database = sample + cp("北嶺自動車道,北嶺本線料金所,120,301\r\n");
+    NamingFault fault = NamingFault::None;
+    ASSERT_TRUE(NameRoad(database, 110, "東浜線", fault));
+    EXPECT_EQ(database, cp("東浜線,港北料金所,110,211\r\n東浜線,白砂料金所,110,212\r\n北嶺自動車道,北嶺本線料金所,120,301\r\n"));
+    EXPECT_FALSE(NameRoad(database, 170, "北浜線", fault));
+    EXPECT_EQ(fault, NamingFault::None);
+    EXPECT_FALSE(NameRoad(database, 110, "東浜,線", fault));
+    EXPECT_EQ(fault, NamingFault::Comma);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -356,6 +357,13 @@ TEST_F(LedgerProgramTest, ExportsReplaceOnlyWhatSaveWould) {
     }
     EXPECT_EQ(ReadFileBytes(readOnly), "before\n");
     close(listening);
+    // Nor is a new file made under /dev.
+    const QString underDev = QStringLiteral("/dev/tollvue-export-%1.csv").arg(getpid());
+    EXPECT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
+                      QStringLiteral("--ledger"), sample, underDev})
+                  .exitCode,
+              5);
+    EXPECT_FALSE(QFileInfo::exists(underDev));
 
     // A regular file is replaced whole and keeps its mode.
     const QString kept = root + QStringLiteral("/kept.csv");
