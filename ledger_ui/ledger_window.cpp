@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <set>
 
 #include "history/file_replace.h"
@@ -181,8 +182,9 @@ LedgerWindow::LedgerWindow(LedgerSource source, std::unique_ptr<NameBook> names,
     connect(m_tabs, &QTabWidget::currentChanged, this, &LedgerWindow::RefreshTab);
     m_model.SetSource(m_source.queries.get(), m_names.get());
     m_records->resizeColumnsToContents();
+    // A long purpose or note does not push the rest off the window; it shows whole when pointed at.
     for (const int column : {LedgerTableModel::Purpose, LedgerTableModel::Note}) {
-        m_records->setColumnWidth(column, std::max(m_records->columnWidth(column), 120));
+        m_records->setColumnWidth(column, std::clamp(m_records->columnWidth(column), 120, 220));
     }
     // Counting and the vehicles need a look at every record: they wait for
     // the first rows on the screen.
