@@ -23,8 +23,8 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"import", RunImportCommand, nullptr, "add the records of saved lists (the window's CSV files) to the ledger",
      "保存した一覧 (ウィンドウの CSV ファイル) の記録を台帳に加える"},
-    {"summary", nullptr, RunSummary, "print the count and total by month or road",
-     "月別または路線別の件数と合計を表示する"},
+    {"summary", nullptr, RunSummary, "print the count and total by month, road or use",
+     "月別・路線別・用途別の件数と合計を表示する"},
     {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV, a ledger CSV or a PDF",
      "記録を Tollvue の CSV、利用明細 CSV、台帳 CSV、PDF に書き出す"},
     {"mark", nullptr, RunMark, "mark records business or private, give a purpose or a note, hide them",

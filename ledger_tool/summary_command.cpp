@@ -75,9 +75,9 @@ int RunSummary(int argc, char** argv) {
                                 QStringLiteral("month|road|use"), QStringLiteral("month"));
     parser.addOption(by);
     if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral("summary"),
-                                      Say("台帳の記録の月別または路線別の件数と合計を表示します。\n"
+                                      Say("台帳の記録の月別・路線別・用途別の件数と合計を表示します。隠した記録は --hidden のときだけ含めます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない",
-                                          "Prints the count and fee total of the ledger's records by month or by road.\n"
+                                          "Prints the count and fee total of the ledger's records by month, road or use; hidden records only with --hidden.\n"
                                           "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or read"),
                                       0)) {
         return *code;
