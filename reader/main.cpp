@@ -1,42 +1,32 @@
 // tollvue-read: reads the unit's history without a window. It answers the
 // unit exactly as the window does, keeps each record once, and writes the
 // records as JSON lines and as the window's CSV file.
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QString>
-#include <QTranslator>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 
 #include "database/route_gate_names.h"
 #include "history/file_replace.h"
 #include "history/record_table.h"
-#include "ledger/ledger_settings.h"
-#include "ledger/ledger_writer.h"
-#include "ledger/ledger_problem.h"
 #include "reader/device_watch.h"
 #include "reader/exit_codes.h"
 #include "reader/progress.h"
 #include "reader/read_session.h"
+#include "reader/reader_ledger.h"
 #include "reader/reader_options.h"
 #include "reader/reader_output.h"
 #include "reader/reader_texts.h"
 #include "reader/regular_file.h"
 #include "reader/stop_signals.h"
+#include "reader/text_format.h"
 #include "serial/serial_line.h"
 
 namespace {
-
-QString Tr(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string Text(const QString& text) { return text.toStdString(); }
 
 // Names every road and gate it can; a database that is missing where none
 // was named leaves every name NONE.
@@ -47,36 +37,60 @@ int LoadDatabase(const ReaderOptions& options, const ReaderTexts& texts, Progres
     std::FILE* file = OpenRegularFileForReading(options.database, error, cause);
     if (file == nullptr) {
         if (!options.databaseNamed && error == ENOENT) {
-            progress.Message(Text(Tr(texts.noDatabase).arg(QString::fromStdString(options.database))));
+            progress.Message(FillText(texts.noDatabase, {options.database}));
             return exit_code::kDone;
         }
-        progress.Message(Text(Tr(texts.databaseFailed).arg(QString::fromStdString(options.database + ": " + cause))));
+        progress.Message(FillText(texts.databaseFailed, {options.database + ": " + cause}));
         return exit_code::kDatabase;
     }
-    const bool loaded = names.Load(file, [&](int line) { progress.Message(Text(Tr(texts.databaseLine).arg(line))); });
+    const bool loaded =
+        names.Load(file, [&](int line) { progress.Message(FillText(texts.databaseLine, {std::to_string(line)})); });
     std::fclose(file);
     if (!loaded) {
-        progress.Message(Text(Tr(texts.databaseFailed).arg(QString::fromStdString(options.database))));
+        progress.Message(FillText(texts.databaseFailed, {options.database}));
         return exit_code::kDatabase;
     }
+    return exit_code::kDone;
+}
+
+// tollvue.conf: the one named, which must be readable when it is there,
+// or the user's own.
+int LoadSettings(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress,
+                 ReaderSettings& settings) {
+    if (options.config.empty()) {
+        settings = ReadReaderSettings(DefaultSettingsFile());
+        return exit_code::kDone;
+    }
+    int error = 0;
+    std::string cause;
+    if (std::FILE* file = OpenRegularFileForReading(options.config, error, cause); file != nullptr) {
+        std::fclose(file);
+    } else if (error == ENOENT) {
+        progress.Message(FillText(texts.configMissing, {options.config}));
+    } else {
+        progress.Message(FillText(texts.configFailed, {options.config + ": " + cause}));
+        return exit_code::kDatabase;
+    }
+    settings = ReadReaderSettings(options.config);
     return exit_code::kDone;
 }
 
 class Reader {
 public:
     Reader(const ReaderOptions& options, const ReaderTexts& texts, Progress& progress, RecordTable& table,
-           LedgerWriter* ledger)
+           ReaderLedger* ledger, const std::string& vehicle)
         : m_options(options),
           m_texts(texts),
           m_progress(progress),
           m_table(table),
           m_output(
               table, progress, texts, options.jsonl,
-              [this] {
+              [this, ledger] {
                   if (!m_options.follow) return;
                   WriteCsv();
+                  if (ledger != nullptr) ledger->RequestSync();
               },
-              ledger, SerialLine::DevicePath(options.device)),
+              ledger, SerialLine::DevicePath(options.device), vehicle),
           m_session(m_line, m_signals.StopFd(), m_output) {}
 
     int Run() {
@@ -92,10 +106,10 @@ public:
                 m_progress.Message(m_texts.interrupted);
                 return Finish(exit_code::Interrupted(m_signals.Received()));
             case SessionEnd::TimedOut:
-                m_progress.Message(Text(Tr(m_texts.timedOut).arg(m_options.timeoutSeconds)));
+                m_progress.Message(FillText(m_texts.timedOut, {std::to_string(m_options.timeoutSeconds)}));
                 return Finish(exit_code::kTimedOut);
             case SessionEnd::Lost:
-                m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
+                m_progress.Message(FillText(m_texts.portGone, {Device()}));
                 m_line.Close();
                 if (!m_options.follow) return Finish(exit_code::kPort);
                 if (const int opened = OpenLine(true, silence); opened != exit_code::kDone) return Finish(opened);
@@ -106,36 +120,37 @@ public:
     }
 
 private:
-    QString Device() const { return QString::fromStdString(m_options.device); }
+    // The port as the user named it and, for COMn, the device it stands for.
+    std::string Device() const { return PortNameFor(m_texts, m_options.device); }
 
     // Without --follow a port that does not open ends the reader. With it,
     // a device that is not there (yet, or again) is waited for, and so is
     // one that comes back before it may be opened; no longer than the
-    // silence allowed (below 0: no limit).
+    // silence allowed (below 0: no limit). COMn is waited for at its link,
+    // so a link made again, to another device, is seen.
     int OpenLine(bool cameBack, long silenceMilliseconds) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(silenceMilliseconds, 0L));
         bool told = false;
         bool mustChange = false;
         for (;;) {
-            const std::string device = SerialLine::DevicePath(m_options.device);
+            const std::string device = SerialLine::WatchedPath(m_options.device);
             if (DeviceExists(device) || !m_options.follow) {
                 const SerialLine::Problem problem = m_line.Open(m_options.device);
                 if (problem == SerialLine::Problem::None) {
-                    if (cameBack || told) m_progress.Note(Text(Tr(m_texts.portBack).arg(Device())));
+                    if (cameBack || told) m_progress.Note(FillText(m_texts.portBack, {Device()}));
                     return exit_code::kDone;
                 }
                 const bool transient = m_options.follow && (cameBack || problem == SerialLine::Problem::NoDevice);
                 if (!transient) {
-                    m_progress.Message(Text(Tr(m_texts.portFailed)
-                                                .arg(QString::fromStdString(PortFailureFor(
-                                                    m_texts, m_line, m_options.device, problem)))));
+                    m_progress.Message(FillText(m_texts.portFailed,
+                                                {PortFailureFor(m_texts, m_line, m_options.device, problem)}));
                     return m_signals.Received() != 0 ? exit_code::Interrupted(m_signals.Received()) : exit_code::kPort;
                 }
                 mustChange = true;
             }
             if (!told) {
-                m_progress.Note(Text(Tr(m_texts.portWaiting).arg(Device())));
+                m_progress.Note(FillText(m_texts.portWaiting, {Device()}));
                 told = true;
             }
             long left = -1;
@@ -151,10 +166,10 @@ private:
                 m_progress.Message(m_texts.interrupted);
                 return exit_code::Interrupted(m_signals.Received());
             case DeviceChange::Failed:
-                m_progress.Message(Text(Tr(m_texts.portGone).arg(Device())));
+                m_progress.Message(FillText(m_texts.portGone, {Device()}));
                 return exit_code::kPort;
             case DeviceChange::TimedOut:
-                m_progress.Message(Text(Tr(m_texts.timedOut).arg(m_options.timeoutSeconds)));
+                m_progress.Message(FillText(m_texts.timedOut, {std::to_string(m_options.timeoutSeconds)}));
                 return exit_code::kTimedOut;
             }
         }
@@ -171,10 +186,10 @@ private:
         const FileWriteResult result = WriteWholeFileAtSystemPath(m_options.csv, m_table.CsvFile());
         if (result != FileWriteResult::Written) {
             const char* cause = result == FileWriteResult::OpenFailed ? m_texts.csvOpenFailed : m_texts.csvWriteFailed;
-            m_progress.Message(Text(Tr(m_texts.csvFailed).arg(QString::fromStdString(m_options.csv), Tr(cause))));
+            m_progress.Message(FillText(m_texts.csvFailed, {m_options.csv, cause}));
             return false;
         }
-        m_progress.Note(Text(Tr(m_texts.csvWritten).arg(QString::fromStdString(m_options.csv)).arg(m_table.Count())));
+        m_progress.Note(FillText(m_texts.csvWritten, {m_options.csv, std::to_string(m_table.Count())}));
         return true;
     }
 
@@ -193,25 +208,19 @@ private:
 int main(int argc, char* argv[]) {
     // Before any thread exists, so that only the signal thread takes them.
     StopSignals::Block();
-
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName("tollvue-read");
-    QCoreApplication::setApplicationVersion(TOLLVUE_VERSION);
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&qtTexts);
-    }
+    std::setlocale(LC_ALL, "");
     const ReaderTexts& texts = TextsForLocale();
 
     ReaderOptions options;
-    std::string message;
-    switch (ParseReaderOptions(app, texts, "./Tollvue.ini", options, message)) {
+    std::string text;
+    switch (ParseReaderOptions(argc, argv, texts, "./Tollvue.ini", options, text)) {
     case ParseResult::Run:
         break;
     case ParseResult::Exit:
+        std::fputs(text.c_str(), stdout);
         return exit_code::kDone;
     case ParseResult::Usage:
-        std::fprintf(stderr, "tollvue-read: %s\n", message.c_str());
+        std::fprintf(stderr, "tollvue-read: %s\n", text.c_str());
         std::fprintf(stderr, "%s\n", texts.usageHint);
         return exit_code::kUsage;
     }
@@ -219,40 +228,23 @@ int main(int argc, char* argv[]) {
     Progress progress(stderr, isatty(STDERR_FILENO) == 1, options.quiet);
     RouteGateNames names;
     if (const int loaded = LoadDatabase(options, texts, progress, names); loaded != exit_code::kDone) return loaded;
+    ReaderSettings settings;
+    if (const int loaded = LoadSettings(options, texts, progress, settings); loaded != exit_code::kDone) return loaded;
     RecordTable table(names);
     // Declared before the reader, so that every queued record is written
-    // when the reader has ended, however it ended.
-    std::unique_ptr<LedgerWriter> ledger;
-    if (!options.noLedger) {
-        const LedgerSettings settings = ReadLedgerSettings();
-        const std::string path = options.ledger.empty() ? settings.path : options.ledger;
-        LedgerEvents events;
-        // Lines of their own, from the writer's thread: stdio keeps each whole.
-        events.failed = [&texts](const LedgerFailure& failure, int) {
-            const auto cause = static_cast<std::size_t>(failure.problem);
-            QString because = Tr(texts.ledgerCauses[cause < std::size(texts.ledgerCauses) ? cause : 0]);
-            if (!failure.detail.empty()) because += ": " + QString::fromStdString(failure.detail);
-            std::fprintf(stderr, "tollvue-read: %s\n",
-                         Tr(texts.ledgerFailed).arg(QString::fromStdString(failure.file), because).toUtf8().constData());
-        };
-        events.keptUnreadable = [&texts](int count) {
-            std::fprintf(stderr, "tollvue-read: %s\n", Tr(texts.ledgerUnreadable).arg(count).toUtf8().constData());
-        };
-        ledger = std::make_unique<LedgerWriter>(path, settings.vehicle, std::move(events));
-    }
+    // when the reader has ended, however it ended. Following, each history
+    // end also sends the ledger to the fleet server.
+    std::unique_ptr<ReaderLedger> ledger;
+    if (!options.noLedger) ledger = std::make_unique<ReaderLedger>(options.ledger, settings, texts, options.follow);
     int code = exit_code::kDone;
     {
-        Reader reader(options, texts, progress, table, ledger.get());
+        Reader reader(options, texts, progress, table, ledger.get(), settings.vehicle);
         code = reader.Run();
     }
-    if (ledger) {
-        // Every record of the run has had its last try; one that is not in
-        // the ledger is never silent.
-        const LedgerCounts counts = ledger->Finish();
-        if (counts.notKept > 0) {
-            progress.Message(Text(Tr(texts.ledgerNotKept).arg(counts.notKept)));
-            if (code == exit_code::kDone) code = exit_code::kLedger;
-        }
+    // A record of the run that is not in the ledger is never silent.
+    if (const int notKept = ledger ? ledger->Finish() : 0; notKept > 0) {
+        progress.Message(FillText(texts.ledgerNotKept, {std::to_string(notKept)}));
+        if (code == exit_code::kDone) code = exit_code::kLedger;
     }
     return code;
 }

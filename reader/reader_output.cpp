@@ -1,17 +1,17 @@
 #include "reader/reader_output.h"
 
-#include <QString>
-
 #include <cstdio>
 
 #include "history/record_table.h"
-#include "ledger/ledger_sink.h"
 #include "reader/progress.h"
+#include "reader/reader_ledger.h"
 #include "reader/reader_texts.h"
 #include "reader/record_json.h"
+#include "reader/text_format.h"
 
 ReaderOutput::ReaderOutput(RecordTable& table, Progress& progress, const ReaderTexts& texts, bool jsonl,
-                           std::function<void()> onHistoryEnd, LedgerSink* ledger, std::string device)
+                           std::function<void()> onHistoryEnd, ReaderLedger* ledger, std::string device,
+                           std::string vehicle)
     : m_table(table),
       m_progress(progress),
       m_texts(texts),
@@ -19,6 +19,7 @@ ReaderOutput::ReaderOutput(RecordTable& table, Progress& progress, const ReaderT
       m_onHistoryEnd(std::move(onHistoryEnd)),
       m_ledger(ledger),
       m_device(std::move(device)),
+      m_vehicle(std::move(vehicle)),
       m_status(texts.waitingForSetup) {}
 
 void ReaderOutput::OnStatus(StatusText status) {
@@ -30,13 +31,10 @@ void ReaderOutput::OnHistoryFrame(const unsigned char* frame) {
     const bool isNew = m_table.AddHistoryFrame(frame);
     if (isNew) {
         ++m_new;
-        if (m_ledger != nullptr) {
-            const StoredRecord r = m_table.Record(m_table.Count() - 1);
-            m_ledger->KeepFrame(frame, {r.entryRouteName, r.entryGateName, r.exitRouteName, r.exitGateName},
-                                m_device);
-        }
+        const StoredRecord record = m_table.Record(m_table.Count() - 1);
+        if (m_ledger != nullptr) m_ledger->Keep(record, frame, m_device);
         if (m_jsonl) {
-            const std::string line = RecordJsonLine(m_table.Record(m_table.Count() - 1));
+            const std::string line = RecordJsonLine(record, m_vehicle);
             std::fprintf(stdout, "%s\n", line.c_str());
             std::fflush(stdout);
         }
@@ -52,9 +50,5 @@ void ReaderOutput::OnHistoryEnd() {
 }
 
 void ReaderOutput::ShowProgress() {
-    m_progress.Show(QString::fromUtf8(m_texts.progress)
-                        .arg(QString::fromStdString(m_status))
-                        .arg(m_new)
-                        .arg(m_earlier)
-                        .toStdString());
+    m_progress.Show(FillText(m_texts.progress, {m_status, std::to_string(m_new), std::to_string(m_earlier)}));
 }

@@ -8,16 +8,17 @@
 
 #include "reader/read_session.h"
 
-class LedgerSink;
 class Progress;
+class ReaderLedger;
 class RecordTable;
 struct ReaderTexts;
 
 class ReaderOutput : public SessionEvents {
 public:
-    // Each new record also goes to ledger, when there is one, as read from device.
+    // Each new record also goes to ledger, when there is one, as read from
+    // device; its JSON line names vehicle.
     ReaderOutput(RecordTable& table, Progress& progress, const ReaderTexts& texts, bool jsonl,
-                 std::function<void()> onHistoryEnd, LedgerSink* ledger = nullptr, std::string device = {});
+                 std::function<void()> onHistoryEnd, ReaderLedger* ledger, std::string device, std::string vehicle);
 
     void OnStatus(StatusText status) override;
     void OnHistoryFrame(const unsigned char* frame) override;
@@ -34,8 +35,9 @@ private:
     const ReaderTexts& m_texts;
     bool m_jsonl;
     std::function<void()> m_onHistoryEnd;
-    LedgerSink* m_ledger;
+    ReaderLedger* m_ledger;
     std::string m_device;
+    std::string m_vehicle;
     std::string m_status;
     int m_new = 0;
     int m_earlier = 0;

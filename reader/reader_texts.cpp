@@ -1,8 +1,7 @@
 #include "reader/reader_texts.h"
 
-#include <QLocale>
-
-#include <iterator>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/codepage/cp932.h"
 #include "history/history_texts.h"
@@ -11,17 +10,22 @@
 namespace {
 
 const ReaderTexts kJapanese = {
+    "使い方: %1 [オプション]",
     "ETC 車載器 EP-421 の利用履歴をウインドウなしで読み取ります。車載器が送るフレームにすべて応答し、"
     "新しい履歴を一度ずつ CSV ファイルや JSON 行に書き出します。\n"
     "\n"
     "ファイル: ./Tollvue.ini (ポート番号、読むだけ)、./etcdatabase.csv (路線と料金所の名前)、\n"
-    "~/.local/share/tollvue/ledger.sqlite3 (新しい履歴をすべて記録)、~/.config/tollvue/tollvue.conf。\n"
-    "COMn は ~/.config/tollvue/ports/comN のリンク先のデバイス、なければ /dev/ttyS{n-1} です。\n"
+    "~/.local/share/tollvue/ledger.sqlite3 (新しい履歴をすべて記録)、~/.config/tollvue/tollvue.conf (--config)。\n"
+    "COMn は ~/.config/tollvue/ports/comN のリンク先のデバイス、なければ /dev/ttyS{n-1} です\n"
+    "(一度リンクだった COMn は、リンクが消えても戻るのを待ちます)。\n"
     "\n"
     "終了コード: 0 履歴終了まで読み取った、2 コマンドラインの誤り、3 ポートを開けない・切断された、\n"
-    "4 --database のファイルを読めない、5 --timeout の間フレームが来なかった、6 CSV を書けない、\n"
+    "4 --database か --config のファイルを読めない、5 --timeout の間フレームが来なかった、6 CSV を書けない、\n"
     "7 台帳に記録できなかった履歴がある (CSV と JSON は書きます)、\n"
     "130/143 SIGINT/SIGTERM で中断 (それまでの履歴は書き出します)。",
+    "オプション:",
+    "このヘルプを表示します。",
+    "バージョン情報を表示します。",
     "シリアルポート: 番号 N (COMN) またはデバイスのパス。既定は ./Tollvue.ini の番号、なければ 1。",
     "N|デバイス",
     "路線と料金所のデータベース (既定 ./etcdatabase.csv)。",
@@ -32,7 +36,12 @@ const ReaderTexts kJapanese = {
     "この秒数フレームが来なければ終了します。",
     "秒",
     "ファイル",
+    "読み込む tollvue.conf (既定 ~/.config/tollvue/tollvue.conf)。",
 
+    "'%1' は未知のオプションです。",
+    "未知のオプション: %1.",
+    "'%1' の後の値が欠けています。",
+    "'%1' の後が予期せぬ値です。",
     "ポートは 1 から 9 の番号かデバイスのパス (/dev/...) で指定して下さい: %1",
     "--timeout には 1 以上の秒数を指定して下さい: %1",
     "余分な引数があります: %1",
@@ -44,6 +53,11 @@ const ReaderTexts kJapanese = {
     "%1 がありません。路線と料金所の名前はすべて NONE になります",
     "データベースを読めません: %1",
     "ＥＴＣデータベース異常検知[line:%1]",
+
+    "%1 がありません。設定はすべて既定のままです",
+    "設定ファイルを読めません: %1",
+
+    " → ",
 
     "通信ポートを開けません: %1",
     "%1 との接続が切れました",
@@ -70,17 +84,23 @@ const ReaderTexts kJapanese = {
 };
 
 const ReaderTexts kEnglish = {
+    "Usage: %1 [options]",
     "Reads the toll history of an ETC on-board unit EP-421 without a window: answers every frame the unit "
     "sends and writes each new record once, to a CSV file or as JSON lines.\n"
     "\n"
     "Files: ./Tollvue.ini (the port number, only read), ./etcdatabase.csv (road and toll-gate names),\n"
-    "~/.local/share/tollvue/ledger.sqlite3 (every new record is kept), ~/.config/tollvue/tollvue.conf.\n"
-    "COMn is the device that ~/.config/tollvue/ports/comN links to, otherwise /dev/ttyS{n-1}.\n"
+    "~/.local/share/tollvue/ledger.sqlite3 (every new record is kept), ~/.config/tollvue/tollvue.conf "
+    "(--config).\n"
+    "COMn is the device that ~/.config/tollvue/ports/comN links to, otherwise /dev/ttyS{n-1}\n"
+    "(a COMn that was a link waits for its link when the link goes).\n"
     "\n"
     "Exit codes: 0 read up to the history end, 2 wrong command line, 3 the port cannot be opened or went "
-    "away,\n4 the --database file cannot be read, 5 no frame within --timeout, 6 the CSV cannot be written,\n"
-    "7 a record of this run is not in the ledger (the CSV and JSON are written),\n"
+    "away,\n4 the --database or --config file cannot be read, 5 no frame within --timeout, 6 the CSV cannot "
+    "be written,\n7 a record of this run is not in the ledger (the CSV and JSON are written),\n"
     "130/143 interrupted by SIGINT/SIGTERM (what was read is written out first).",
+    "Options:",
+    "Displays help on commandline options.",
+    "Displays version information.",
     "Serial port: a number N (COMN) or a device path. Default: the number in ./Tollvue.ini, else 1.",
     "N|device",
     "The road and toll-gate database (default ./etcdatabase.csv).",
@@ -91,7 +111,12 @@ const ReaderTexts kEnglish = {
     "End when no frame has come for this many seconds.",
     "seconds",
     "file",
+    "The tollvue.conf to read (default ~/.config/tollvue/tollvue.conf).",
 
+    "Unknown option '%1'.",
+    "Unknown options: %1.",
+    "Missing value after '%1'.",
+    "Unexpected value after '%1'.",
     "Give the port as a number from 1 to 9 or a device path (/dev/...): %1",
     "--timeout takes a number of seconds above 0: %1",
     "Unexpected argument: %1",
@@ -103,6 +128,11 @@ const ReaderTexts kEnglish = {
     "No %1: every road and toll gate is named NONE",
     "The database cannot be read: %1",
     "Database line %1 has neither numbers nor names",
+
+    "No %1: every setting is its default",
+    "The settings file cannot be read: %1",
+
+    " -> ",
 
     "The port cannot be opened: %1",
     "%1 went away",
@@ -144,9 +174,21 @@ constexpr StatusGloss kStatusGlosses[] = {
 
 }  // namespace
 
-const ReaderTexts& TextsForLocale() {
-    return QLocale::system().language() == QLocale::Japanese ? kJapanese : kEnglish;
+bool IsJapaneseLocaleName(const char* name) {
+    // The language is what comes before the territory, the code set or the modifier.
+    return name != nullptr && std::strncmp(name, "ja", 2) == 0 &&
+           (name[2] == '\0' || std::strchr("_.@", name[2]) != nullptr);
 }
+
+const ReaderTexts& TextsForLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') return TextsFor(IsJapaneseLocaleName(value));
+    }
+    return kEnglish;
+}
+
+const ReaderTexts& TextsFor(bool japanese) { return japanese ? kJapanese : kEnglish; }
 
 bool IsJapanese(const ReaderTexts& texts) { return &texts == &kJapanese; }
 
@@ -164,11 +206,15 @@ std::string RecordTextFor(const ReaderTexts& texts, bool isNew) {
     return isNew ? "new history data received" : "existing history data received";
 }
 
+std::string PortNameFor(const ReaderTexts& texts, const std::string& device) {
+    const std::string path = SerialLine::DevicePath(device);
+    return path == device ? device : device + texts.deviceArrow + cp932::ToUtf8(path);
+}
+
 std::string PortFailureFor(const ReaderTexts& texts, const SerialLine& line, const std::string& device,
                            SerialLine::Problem problem) {
     if (IsJapanese(texts)) return cp932::ToUtf8(line.FailureDetail());
-    std::string text = device;
-    if (const std::string path = SerialLine::DevicePath(device); path != device) text += " -> " + path;
+    const std::string text = PortNameFor(texts, device);
     switch (problem) {
     case SerialLine::Problem::None:
         return text;

@@ -1,6 +1,7 @@
 #include "serial/serial_line.h"
 
 #include "platform/win32/port_descriptor.h"
+#include "platform/win32/port_names.h"
 #include "serial/port_failure.h"
 #include "serial/serial_port.h"
 
@@ -37,6 +38,11 @@ std::string SerialLine::DevicePath(const std::string& device) {
     char path[MAX_PATH * 4] = {};
     if (device.empty() || device[0] == '/' || QueryDosDeviceA(device.c_str(), path, sizeof path) == 0) return device;
     return path;
+}
+
+std::string SerialLine::WatchedPath(const std::string& device) {
+    const int number = device.empty() || device[0] == '/' ? 0 : win32::ParsePortNumber(device);
+    return number == 0 ? device : win32::PortDevicePath(number);
 }
 
 int SerialLine::Descriptor() const { return m_port != nullptr ? win32::PortDescriptor(m_port) : -1; }

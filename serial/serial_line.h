@@ -31,6 +31,10 @@ public:
     // The device a port name stands for on this system (code page 932, as
     // the window names it); a device path is its own device.
     static std::string DevicePath(const std::string& device);
+    // Where that device is found in the file system: for a port name its
+    // link, or the standard serial device when it never was one; a device
+    // path is itself. Waiting for a port to come back watches this path.
+    static std::string WatchedPath(const std::string& device);
     bool IsOpen() const { return m_port != nullptr; }
     // The open line's device descriptor, -1 when closed. It stays the
     // line's: valid until Close.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace win32 {
 namespace {
@@ -11,6 +12,27 @@ namespace {
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
 
 char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The link each port was seen as in this process, and where it last
+// pointed. Kept by the link's path: another configuration folder is
+// another set of links.
+struct SeenLink {
+    std::string path;
+    std::string target;
+};
+
+std::mutex g_seenMutex;
+SeenLink g_seen[10];
+
+// Where the link points, a relative target taken from the link's folder;
+// empty when it is no link.
+std::string LinkTarget(const std::string& link) {
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return {};
+    const std::string to(target, static_cast<std::size_t>(length));
+    return to.front() == '/' ? to : link.substr(0, link.rfind('/') + 1) + to;
+}
 
 }  // namespace
 
@@ -37,18 +59,29 @@ std::string PortLinkPath(int number, const char* xdgConfigHome, const char* home
 
 std::string PortDevicePath(int number) {
     const std::string link = PortLinkPath(number, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    struct stat status {};
-    if (!link.empty() && lstat(link.c_str(), &status) == 0) return link;
+    if (!link.empty() && number >= 1 && number <= 9) {
+        struct stat status {};
+        const bool there = lstat(link.c_str(), &status) == 0;
+        const std::lock_guard<std::mutex> lock(g_seenMutex);
+        SeenLink& seen = g_seen[number];
+        if (there) {
+            if (seen.path != link) seen = {link, {}};
+            if (const std::string target = LinkTarget(link); !target.empty()) seen.target = target;
+            return link;
+        }
+        if (seen.path == link) return link;
+    }
     return "/dev/ttyS" + std::to_string(number - 1);
 }
 
 std::string PortDeviceTarget(int number) {
     const std::string path = PortDevicePath(number);
-    char target[4096];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return path;
-    const std::string to(target, static_cast<std::size_t>(length));
-    return to.front() == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
+    if (const std::string target = LinkTarget(path); !target.empty()) return target;
+    if (number >= 1 && number <= 9) {
+        const std::lock_guard<std::mutex> lock(g_seenMutex);
+        if (g_seen[number].path == path && !g_seen[number].target.empty()) return g_seen[number].target;
+    }
+    return path;
 }
 
 }  // namespace win32

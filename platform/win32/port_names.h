@@ -15,10 +15,13 @@ int ParsePortNumber(std::string_view name);
 std::string PortLinkPath(int number, const char* xdgConfigHome, const char* home);
 
 // The link when it exists, otherwise the number's standard serial device.
+// A port that was a link in this process stays that link when it goes
+// away (the adapter's link removed until it is plugged in again): it is
+// then missing, never the standard device, which is another line.
 std::string PortDevicePath(int number);
 
 // The device the port opens: where the link points, or the number's
-// standard serial device.
+// standard serial device. For a link that has gone, where it last pointed.
 std::string PortDeviceTarget(int number);
 
 }  // namespace win32

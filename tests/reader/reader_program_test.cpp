@@ -140,11 +140,14 @@ protected:
 };
 
 // The whole sample card: every frame answered once and rightly, the end of
-// the history ends the reader, each record once as JSON and in the file.
+// the history ends the reader, each record once as JSON (with the vehicle
+// of the settings named) and in the file.
 TEST_F(ReaderTest, SampleCardToTheHistoryEnd) {
     const simunit::Card card = SampleCard();
+    std::ofstream(folder / "settings.conf") << "[ledger]\nvehicle=品川 500 あ 12-34\n";
     Unit unit(line.master(), CardScript(card));
-    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv", "--jsonl"});
+    Reader reader(folder, {"--port", line.slavePath(), "--csv", "records.csv", "--jsonl", "--config", "settings.conf",
+                           "--no-ledger"});
 
     EXPECT_EQ(reader.Wait(), 0) << reader.Errors();
     const simunit::RoundReport& report = unit.Finish();
@@ -155,7 +158,7 @@ TEST_F(ReaderTest, SampleCardToTheHistoryEnd) {
     EXPECT_EQ(json.front(),
               R"({"date":"2026-10-14","entry_gate":"211","entry_gate_name":"港北料金所","entry_route":"110",)"
               R"("entry_route_name":"東浜自動車道","exit_gate":"214","exit_gate_name":"桜坂料金所","exit_route":"110",)"
-              R"("exit_route_name":"東浜自動車道","fee":1340,"time":"07:52:10"})");
+              R"("exit_route_name":"東浜自動車道","fee":1340,"time":"07:52:10","vehicle":"品川 500 あ 12-34"})");
     const std::string csv = ReadFile(folder / "records.csv");
     EXPECT_EQ(Lines(csv).size(), card.records.size() + 1) << "a header and a line per record";
     EXPECT_EQ(csv.substr(0, 9), test_support::Cp932("日付,時間"));
@@ -211,6 +214,12 @@ const ExitCase kExitCases[] = {
     {"NoSuchDevice", {"--port", "/dev/tollvue-no-such-device"}, 3, "/dev/tollvue-no-such-device: no such device"},
     {"NamedDatabaseMissing", {"--port", "{line}", "--database", "missing.csv"}, 4, "missing.csv"},
     {"DatabaseIsAFifo", {"--port", "{line}", "--database", "fifo"}, 4, "fifo"},
+    // Settings that are there must be read; settings that are not leave the defaults.
+    {"SettingsAreAFifo", {"--port", "{line}", "--config", "fifo"}, 4, "The settings file cannot be read: fifo"},
+    {"SettingsMissing",
+     {"--port", "{line}", "--config", "none.conf", "--timeout", "1", "--no-ledger"},
+     5,
+     "No none.conf: every setting is its default"},
     {"SilentLine", {"--port", "{line}", "--timeout", "1"}, 5, "No frame for 1 seconds"},
     // Waiting for a device that never comes is silence too.
     {"FollowedDeviceNeverComes",
@@ -296,6 +305,88 @@ TEST_F(ReaderTest, FollowServesADeviceThatComesBack) {
     reader.process().Signal(SIGINT);
     EXPECT_EQ(reader.Wait(), 130) << reader.Errors();
     EXPECT_NE(reader.Errors().find("Connected to"), std::string::npos) << reader.Errors();
+}
+
+// The reader in a mount namespace of its own in which every /dev/ttyS* is
+// the test's decoy pseudo-terminal: a port that fell back to the machine's
+// own serial line would reach the decoy, never a real device.
+ChildLaunch WithSerialLinesHidden(ChildLaunch launch, const std::string& decoy) {
+    std::vector<std::string> arguments = {"--mount", "--propagation", "private"};
+    if (geteuid() != 0) arguments.insert(arguments.begin(), {"--user", "--map-root-user"});
+    arguments.insert(arguments.end(),
+                     {"/bin/sh", "-c",
+                      "for d in /dev/ttyS*; do [ -e \"$d\" ] || continue; mount --bind \"$0\" \"$d\" || exit 99; done;"
+                      " exec \"$@\"",
+                      decoy, launch.program});
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    launch.program = "/usr/bin/unshare";
+    launch.arguments = std::move(arguments);
+    return launch;
+}
+
+// --follow on COM1, whose link is removed while the adapter is out: the
+// reader waits for the link, never opens the machine's own first serial
+// line, and serves the device the link is made to again. What it says
+// names the device COM1 was.
+TEST_F(ReaderTest, FollowedPortWaitsForItsLink) {
+    TempDir config;
+    ASSERT_TRUE(config.ok());
+    ASSERT_EQ(mkdir((config / "tollvue").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config / "tollvue/ports").c_str(), 0700), 0);
+    const std::string link = config / "tollvue/ports/com1";
+    auto adapter = std::make_unique<PseudoTerminal>();
+    const std::string first = adapter->slavePath();
+    ASSERT_EQ(symlink(first.c_str(), link.c_str()), 0);
+    PseudoTerminal decoy;
+    ASSERT_TRUE(decoy.ok()) << decoy.error();
+    ChildProcess reader(WithSerialLinesHidden(
+        {TOLLVUE_READ,
+         {"--port", "1", "--follow", "--csv", "records.csv", "--no-ledger"},
+         folder.path(),
+         {"LANG=C.UTF-8", "LC_ALL", "LANGUAGE", "LC_MESSAGES", "XDG_CONFIG_HOME=" + config.path()},
+         folder / "out.txt",
+         folder / "err.txt"},
+        decoy.slavePath()));
+    const auto errors = [&] { return ReadFile(folder / "err.txt"); };
+    const auto written = [&](std::size_t lines) {
+        for (int i = 0; i < 2000 && Lines(ReadFile(folder / "records.csv")).size() != lines; ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return Lines(ReadFile(folder / "records.csv")).size() == lines;
+    };
+    const simunit::Card card = SampleCard();
+    {
+        simunit::Card part = card;
+        part.records.resize(3);
+        Unit unit(adapter->master(), CardScript(part));
+        ASSERT_TRUE(unit.Finish().Clean()) << errors();
+    }
+    ASSERT_TRUE(written(3 + 1)) << errors();
+
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    adapter.reset();
+    for (int i = 0; i < 2000 && errors().find("Waiting for") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_NE(errors().find("COM1 -> " + first + " went away"), std::string::npos) << errors();
+    ASSERT_NE(errors().find("Waiting for COM1 -> " + first), std::string::npos) << errors();
+    ASSERT_TRUE(reader.Running()) << errors();
+
+    adapter = std::make_unique<PseudoTerminal>();
+    ASSERT_TRUE(adapter->ok());
+    ASSERT_EQ(symlink(adapter->slavePath().c_str(), link.c_str()), 0);
+    {
+        Unit unit(adapter->master(), CardScript(card));
+        const bool all = written(card.records.size() + 1);
+        if (!all) unit.Stop();  // a reader on another line would leave the unit calling for good
+        EXPECT_TRUE(all) << errors();
+        const simunit::RoundReport& report = unit.Finish();
+        EXPECT_TRUE(report.Clean()) << simunit::ReportText(report) << errors();
+    }
+    reader.Signal(SIGINT);
+    EXPECT_EQ(reader.Wait(kEndAllowed), 130) << errors();
+    EXPECT_NE(errors().find("Connected to COM1 -> " + adapter->slavePath()), std::string::npos) << errors();
+    EXPECT_EQ(errors().find("ttyS"), std::string::npos) << errors();
 }
 
 // The ledger: two reads of overlapping parts of the card keep their union

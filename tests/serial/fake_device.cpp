@@ -107,6 +107,7 @@ private:
 };
 
 std::unique_ptr<win32::CommDevice> OpenFake(const char* path, bool exclusive, int& error) {
+    if (g_current != nullptr) g_current->record.asked.emplace_back(path);
     if (g_current == nullptr || g_current->path != path) {
         error = ENOENT;
         return nullptr;

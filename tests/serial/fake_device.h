@@ -55,6 +55,7 @@ struct DeviceQuirks {
 
 struct DeviceRecord {
     std::vector<std::string> opened;  // paths, in order
+    std::vector<std::string> asked;   // every path asked for, opened or not
     int live = 0;                     // devices open now
     std::vector<std::size_t> reads;   // sizes asked, in order
     std::vector<std::size_t> writes;

@@ -284,6 +284,25 @@ TEST_F(PortTest, RefusesAMissingDevice) {
     EXPECT_EQ(port, nullptr);
 }
 
+// COM1's link removed while the adapter is out: the port is missing and
+// named by the device it was, never the machine's own first serial line;
+// the link made again is the port again.
+TEST_F(PortTest, APortThatWasALinkStaysThatLink) {
+    const ScopedFakeDevice& device = Fake();
+    ASSERT_EQ(Open(), 1);
+    dialog.ClosePort(port);
+    port = nullptr;
+
+    ASSERT_EQ(unlink(mapping.linkPath().c_str()), 0);
+    ASSERT_EQ(Open(), 0);
+    EXPECT_EQ(test_support::Utf8(PortFailureDetail(1, GetLastError())),
+              "COM1 → " + unit.slavePath() + ": シリアルポートのデバイスが見つかりません");
+    EXPECT_THAT(device.record.asked, ElementsAre(mapping.linkPath(), mapping.linkPath()));
+
+    ASSERT_EQ(symlink(unit.slavePath().c_str(), mapping.linkPath().c_str()), 0);
+    EXPECT_EQ(Open(), 1);
+}
+
 struct DriverCase {
     const char* name;
     DeviceQuirks quirks;

@@ -1,11 +1,15 @@
 // Line settings, time-outs and port names, without a device.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/win32/comm_state.h"
 #include "platform/win32/comm_timeouts.h"
 #include "platform/win32/port_names.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -157,6 +161,42 @@ TEST(PortNames, WithoutALinkThePortIsTheNumbersSerialDevice) {
     setenv("XDG_CONFIG_HOME", "/nonexistent-tollvue", 1);
     EXPECT_EQ(win32::PortDevicePath(1), "/dev/ttyS0");
     EXPECT_EQ(win32::PortDevicePath(9), "/dev/ttyS8");
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// A port that was a link in this process stays that link when the link is
+// removed (an adapter's link, made again when it is plugged in): it is
+// then missing, named by where it last pointed, and never the standard
+// device, which is another line. Only another configuration folder, with
+// links of its own, gives the standard device again.
+TEST(PortNames, ALinkThatGoesStaysThePort) {
+    test_support::TempDir config;
+    test_support::TempDir other;
+    ASSERT_TRUE(config.ok() && other.ok());
+    ASSERT_EQ(mkdir((config / "tollvue").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((config / "tollvue/ports").c_str(), 0700), 0);
+    const std::string link = config / "tollvue/ports/com7";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+
+    EXPECT_EQ(win32::PortDevicePath(7), "/dev/ttyS6");
+    ASSERT_EQ(symlink("/dev/tollvue-adapter-1", link.c_str()), 0);
+    EXPECT_EQ(win32::PortDevicePath(7), link);
+    EXPECT_EQ(win32::PortDeviceTarget(7), "/dev/tollvue-adapter-1");
+
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    EXPECT_EQ(win32::PortDevicePath(7), link);
+    EXPECT_EQ(win32::PortDeviceTarget(7), "/dev/tollvue-adapter-1");
+    EXPECT_EQ(win32::PortDevicePath(6), "/dev/ttyS5") << "only the port that was a link";
+
+    // Made again, to another device, with a relative target.
+    ASSERT_EQ(symlink("adapter-2", link.c_str()), 0);
+    EXPECT_EQ(win32::PortDeviceTarget(7), config / "tollvue/ports/adapter-2");
+    ASSERT_EQ(unlink(link.c_str()), 0);
+    EXPECT_EQ(win32::PortDeviceTarget(7), config / "tollvue/ports/adapter-2");
+
+    setenv("XDG_CONFIG_HOME", other.path().c_str(), 1);
+    EXPECT_EQ(win32::PortDevicePath(7), "/dev/ttyS6");
+    EXPECT_EQ(win32::PortDeviceTarget(7), "/dev/ttyS6");
     unsetenv("XDG_CONFIG_HOME");
 }
 
