@@ -536,8 +536,12 @@ void LedgerWindow::Refresh() {
     if (!m_model.Error().empty()) Failed(m_model.Error());
     const LedgerTotal& total = m_model.ShownTotal();
     if (m_model.Counted()) {
-        m_total->setText(QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
-                             .arg(FormatNumber(total.count), FormatNumber(m_model.LedgerWhole().count), FormatYen(total.fee)));
+        QString text = QStringLiteral("表示 %1 件 / 全 %2 件　合計 %3")
+                           .arg(FormatNumber(total.count), FormatNumber(m_model.LedgerWhole().count), FormatYen(total.fee));
+        // Frames of a damaged card are kept apart, never in a total; say so.
+        const int unreadable = m_source.file ? m_source.file->UnreadableCount() : 0;
+        if (unreadable > 0) text += QStringLiteral("　(読めない記録 %1 件は合計外)").arg(unreadable);
+        m_total->setText(text);
     } else {
         m_total->setText(QStringLiteral("表示 %1 件以上　数えています…").arg(FormatNumber(total.count)));
     }
