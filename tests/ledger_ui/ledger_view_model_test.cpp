@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include "database/route_gate_names.h"
 #include "history/record_table.h"
 #include "ledger/ledger_file.h"
+#include "ledger_ui/export_places.h"
 #include "ledger_ui/gate_naming.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_filter.h"
@@ -429,6 +431,43 @@ TEST(GateNaming, ReplacesOrAddsTheLineTheWindowReads) {
     EXPECT_EQ(fault, NamingFault::None);
     EXPECT_FALSE(NameRoad(database, 110, "東浜,線", fault));
     EXPECT_EQ(fault, NamingFault::Comma);
+}
+
+// Export dialogs suggest names that say what and when, and open where the
+// last export went (the documents folder before any).
+TEST(ExportPlaces, NamesSayWhatAndWhenAndTheLastFolderIsKept) {
+    App();
+    const struct {
+        QDate from, to, first, last;
+        const char* period;
+    } kPeriods[] = {
+        {QDate(2026, 10, 1), QDate(2026, 10, 31), {}, {}, "2026-10"},
+        {QDate(2028, 2, 1), QDate(2028, 2, 29), {}, {}, "2028-02"},
+        {QDate(2026, 10, 1), QDate(2026, 12, 31), {}, {}, "2026-10_2026-12"},
+        {QDate(2026, 10, 5), QDate(2026, 10, 20), {}, {}, "2026-10-05_2026-10-20"},
+        {{}, {}, QDate(2026, 9, 20), QDate(2026, 11, 19), "2026-09_2026-11"},
+        {{}, {}, QDate(2026, 9, 20), QDate(2026, 9, 29), "2026-09"},
+        {{}, {}, {}, {}, ""},
+    };
+    for (const auto& p : kPeriods) {
+        EXPECT_EQ(PeriodName(p.from, p.to, p.first, p.last), QString::fromUtf8(p.period)) << p.period;
+    }
+    EXPECT_EQ(ExportFileName(QStringLiteral("利用明細"), QStringLiteral("2026-10"), QStringLiteral("csv")),
+              QStringLiteral("利用明細_2026-10.csv"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("精算"), QString(), QStringLiteral("pdf")), QStringLiteral("精算.pdf"));
+
+    test_support::TempDir dir;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
+    const QString first = ExportFolder();
+    EXPECT_TRUE(QFileInfo(first).isDir()) << first.toStdString();
+    RememberExportFolder(QString::fromStdString(dir / "claims.pdf"));
+    EXPECT_EQ(ExportFolder(), QString::fromStdString(dir.path()));
+    if (config.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", config);
+    }
 }
 
 }  // namespace
