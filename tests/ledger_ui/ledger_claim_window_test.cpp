@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -333,6 +334,13 @@ TEST_F(ClaimWindowTest, FitsASmallScreenAndOpensHelpOnF1) {
     const QString shots = QStringLiteral(TOLLVUE_SHOTS_DIR);
     QDir().mkpath(shots);
     EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/ledger-1024x600.png")));
+    auto* tabs = Child<QTabWidget>(*window, "tabs");
+    for (const auto& [tab, name] : {std::pair{1, "months"}, std::pair{2, "roads"}}) {
+        tabs->setCurrentIndex(tab);
+        QTest::qWait(150);
+        EXPECT_TRUE(window->grab().save(shots + QStringLiteral("/ledger-1024x600-%1.png").arg(QString::fromUtf8(name))));
+    }
+    tabs->setCurrentIndex(0);
 
     // The calendar opens on the ledger's months, not on "no bound".
     auto* from = Child<QDateEdit>(*window, "fromDate");
