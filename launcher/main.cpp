@@ -4,12 +4,14 @@
 //   0 or the program's own status   the program ran
 //   1                               the folder could not be made or entered
 //   127                             the program could not be started
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -55,6 +57,24 @@ void Tell(QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
+// The box for a missing database: true when the user chose to start
+// without names (an empty database, every place NONE until named).
+bool OffersToStartWithoutNames(const QString& text) {
+    std::fprintf(stderr, "tollvue: %s\n", text.toLocal8Bit().constData());
+    if (!HasDisplay()) return false;
+    int argc = 1;
+    char name[] = "tollvue";
+    char* argv[] = {name, nullptr};
+    const QApplication application(argc, argv);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tollvue"), text);
+    box.setWindowIcon(QIcon::fromTheme(QStringLiteral("tollvue")));
+    QPushButton* without = box.addButton(QStringLiteral("名前なしで始める(&N)"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("このまま起動(&S)"), QMessageBox::RejectRole);
+    box.setDefaultButton(without);
+    box.exec();
+    return box.clickedButton() == without;
+}
+
 bool AsksOnlyForText(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -83,12 +103,22 @@ int main(int argc, char** argv) {
         if (access("etcdatabase.csv", F_OK) != 0) {
             const QString examples =
                 QDir::cleanPath(QString::fromLocal8Bit((own + "/" TOLLVUE_LAUNCHER_TO_EXAMPLES).c_str()));
-            Tell(QMessageBox::Information,
-                 QStringLiteral("路線・料金所データベース etcdatabase.csv がまだありません。\n"
-                                "次のフォルダーに置いてから、Tollvue を起動し直してください。\n\n%1\n\n"
-                                "書き方は「man tollvue」に、見本は %2 にあります。\n"
-                                "このまま起動しますが、データベースがないと通信ポートは開きません。")
-                     .arg(QString::fromLocal8Bit(folder.c_str()), examples));
+            const bool empty = OffersToStartWithoutNames(
+                QStringLiteral("路線・料金所データベース etcdatabase.csv がまだありません。\n"
+                               "次のフォルダーに置いてから、Tollvue を起動し直してください。\n\n%1\n\n"
+                               "書き方は「man tollvue」に、見本は %2 にあります。\n\n"
+                               "「名前なしで始める」と空のデータベースを作って通信ポートを開きます。"
+                               "路線と料金所は名前を付けるまで NONE と表示され、利用台帳の「名前を付ける」で名前を付けられます。\n"
+                               "「このまま起動」ではデータベースがないため通信ポートは開きません。")
+                    .arg(QString::fromLocal8Bit(folder.c_str()), examples));
+            // Made only where there is none: never over a database.
+            if (empty) {
+                const int file = open("etcdatabase.csv", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (file < 0 || close(file) != 0) {
+                    Tell(QMessageBox::Warning, QStringLiteral("空のデータベースを作れませんでした: %1")
+                                                   .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                }
+            }
         }
     }
 

@@ -30,11 +30,28 @@ struct PlaceFilter {
 // The filter for text over database (null: no database).
 PlaceFilter MakePlaceFilter(const std::string& text, const RouteGateNames* database);
 
+// What the driver says of a trip, for a claim.
+enum class RecordUse { None, Business, Private };
+
+struct RecordMarks {
+    RecordUse use = RecordUse::None;
+    std::string purpose;  // UTF-8; empty when none
+    std::string note;
+    bool hidden = false;  // kept, but out of lists, totals and exports unless asked for
+    std::optional<std::chrono::sys_seconds> markedAt;  // when a mark last changed
+    friend bool operator==(const RecordMarks&, const RecordMarks&) = default;
+};
+
+enum class UseFilter { Any, Business, Private, Unmarked };
+
 struct RecordSelection {
     std::optional<std::chrono::year_month_day> from;  // inclusive
     std::optional<std::chrono::year_month_day> to;
     std::optional<std::string> vehicle;  // none: every vehicle
     PlaceFilter place;
+    UseFilter use = UseFilter::Any;
+    bool withHidden = false;  // hidden records too
+    std::optional<std::chrono::seconds> time;  // one time of day (with from and to: one record)
 };
 
 enum class RecordOrder { DateTime, Entry, Exit, Fee, Vehicle };
@@ -47,9 +64,11 @@ struct RecordSort {
 struct KeptRecord {
     std::int64_t id = 0;  // the order read, in the store that holds it
     LedgerRecord record;
+    RecordMarks marks;
 };
 
-enum class TotalsBy { Month, EntryRoad, ExitRoad, Vehicle };
+// Use: key "business", "private" or "" (none).
+enum class TotalsBy { Month, EntryRoad, ExitRoad, Vehicle, Use };
 
 struct LedgerTotal {
     std::string key;  // "2026-10", a road's code ("110"), a vehicle; "" for the grand total

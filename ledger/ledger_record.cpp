@@ -141,7 +141,10 @@ std::optional<seconds> ParseIsoTime(std::string_view text) {
 }
 
 std::optional<sys_seconds> ParseIsoInstant(std::string_view text) {
-    if (text.size() != 20 || text[10] != 'T' || text[19] != 'Z') return std::nullopt;
+    // The server writes an instant as "2026-10-14 07:52:10+00" in UTC.
+    const bool iso = text.size() == 20 && text[10] == 'T' && text[19] == 'Z';
+    const bool server = text.size() == 22 && text[10] == ' ' && text.substr(19) == "+00";
+    if (!iso && !server) return std::nullopt;
     const auto date = ParseIsoDate(text.substr(0, 10));
     const auto time = ParseIsoTime(text.substr(11, 8));
     if (!date || !time) return std::nullopt;

@@ -80,6 +80,7 @@ std::string IsoTime(std::chrono::seconds time);
 std::string IsoMonth(const std::chrono::year_month_day& date);
 std::string IsoInstant(std::chrono::sys_seconds instant);
 // The reverse; nullopt for anything else, a date no calendar has included.
+// An instant may also be as the server writes it in UTC (2026-10-14 07:52:10+00).
 std::optional<std::chrono::year_month_day> ParseIsoDate(std::string_view text);
 std::optional<std::chrono::seconds> ParseIsoTime(std::string_view text);
 std::optional<std::chrono::sys_seconds> ParseIsoInstant(std::string_view text);

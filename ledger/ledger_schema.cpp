@@ -63,6 +63,8 @@ const std::vector<Step>& Steps() {
              " note TEXT,"
              " hidden INTEGER NOT NULL DEFAULT 0,"
              " marked_at TEXT,"
+             // 0 once a mark changed, until the fleet server has it.
+             " marks_synced INTEGER NOT NULL DEFAULT 1,"
              " UNIQUE(date, time, entry_route, entry_gate, exit_route, exit_gate))",
              "CREATE TABLE unreadable("
              " id INTEGER PRIMARY KEY,"

@@ -10,12 +10,10 @@ namespace {
 constexpr int kFetch = 1000;
 
 bool ReadKept(const PgResult& result, int row, KeptRecord& kept) {
-    const SqlValue id = result.Value(row, 0);
-    kept.id = id.Integer() != nullptr ? *id.Integer() : 0;
     std::vector<SqlValue> values;
-    values.reserve(RecordColumns().size());
-    for (int c = 1; c < result.Columns(); ++c) values.push_back(result.Value(row, c));
-    return RecordFromValues(values, kept.record);
+    values.reserve(static_cast<std::size_t>(result.Columns()));
+    for (int c = 0; c < result.Columns(); ++c) values.push_back(result.Value(row, c));
+    return KeptFromValues(values, kept);
 }
 
 std::int64_t IntegerOf(const SqlValue& value) { return value.Integer() != nullptr ? *value.Integer() : 0; }

@@ -32,13 +32,9 @@ bool SetCode(int& out, const SqlValue& value) {
     return true;
 }
 
-// The server writes an instant as "2026-10-14 07:52:10+00" in UTC.
 bool SetInstant(std::chrono::sys_seconds& out, const SqlValue& value) {
     const std::string* text = AsText(value);
-    if (text == nullptr) return false;
-    std::string iso = *text;
-    if (iso.size() == 22 && iso[10] == ' ' && iso.compare(19, 3, "+00") == 0) iso = iso.substr(0, 10) + "T" + iso.substr(11, 8) + "Z";
-    const auto instant = ParseIsoInstant(iso);
+    const auto instant = text != nullptr ? ParseIsoInstant(*text) : std::nullopt;
     if (instant) out = *instant;
     return instant.has_value();
 }

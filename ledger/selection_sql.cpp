@@ -60,6 +60,24 @@ void AppendWhere(SqlStatement& statement, const RecordSelection& selection, SqlD
         add("vehicle = :vehicle");
         statement.Bind("vehicle", *selection.vehicle);
     }
+    if (selection.time) {
+        add("time = :at_time");
+        statement.Bind("at_time", IsoTime(*selection.time));
+    }
+    switch (selection.use) {
+    case UseFilter::Any:
+        break;
+    case UseFilter::Business:
+        add("use = 'business'");
+        break;
+    case UseFilter::Private:
+        add("use = 'private'");
+        break;
+    case UseFilter::Unmarked:
+        add("use IS NULL");
+        break;
+    }
+    if (!selection.withHidden) add(dialect == SqlDialect::Sqlite ? "hidden = 0" : "NOT hidden");
     if (!selection.place.Empty()) {
         const PlaceFilter& place = selection.place;
         std::string any;
@@ -112,6 +130,9 @@ SqlStatement TotalsStatement(const RecordSelection& selection, TotalsBy by, SqlD
         break;
     case TotalsBy::Vehicle:
         break;
+    case TotalsBy::Use:
+        key = "COALESCE(use, '')";
+        break;
     }
     SqlStatement statement;
     statement.text = std::string("SELECT ") + key + ", " + name + ", COUNT(*), COALESCE(SUM(fee), 0) FROM records";
@@ -122,8 +143,58 @@ SqlStatement TotalsStatement(const RecordSelection& selection, TotalsBy by, SqlD
 
 SqlStatement RecordsStatement(const RecordSelection& selection, const RecordSort& sort, SqlDialect dialect) {
     SqlStatement statement;
-    statement.text = "SELECT id, " + RecordColumnList() + " FROM records";
+    statement.text = "SELECT id, " + RecordColumnList() + ", " + MarkColumnList() + " FROM records";
     AppendWhere(statement, selection, dialect);
     statement.text += OrderBy(sort);
     return statement;
+}
+
+const char* MarkColumnList() { return "use, purpose, note, hidden, marked_at"; }
+
+SqlValue UseValue(RecordUse use) {
+    switch (use) {
+    case RecordUse::Business:
+        return SqlValue("business");
+    case RecordUse::Private:
+        return SqlValue("private");
+    case RecordUse::None:
+        break;
+    }
+    return SqlValue();
+}
+
+const char* UseKey(RecordUse use) {
+    return use == RecordUse::Business ? "business" : use == RecordUse::Private ? "private" : "";
+}
+
+bool MarksFromValues(const SqlValue* values, RecordMarks& marks) {
+    marks = {};
+    if (const std::string* use = values[0].Text()) {
+        if (*use == "business") {
+            marks.use = RecordUse::Business;
+        } else if (*use == "private") {
+            marks.use = RecordUse::Private;
+        } else {
+            return false;
+        }
+    } else if (!values[0].IsNull()) {
+        return false;
+    }
+    if (const std::string* purpose = values[1].Text()) marks.purpose = *purpose;
+    if (const std::string* note = values[2].Text()) marks.note = *note;
+    if (const std::int64_t* hidden = values[3].Integer()) {
+        marks.hidden = *hidden != 0;
+    } else if (const std::string* text = values[3].Text()) {
+        marks.hidden = *text == "t" || *text == "true" || *text == "1";  // a server's boolean as text
+    }
+    if (const std::string* at = values[4].Text()) marks.markedAt = ParseIsoInstant(*at);
+    return true;
+}
+
+bool KeptFromValues(std::span<const SqlValue> row, KeptRecord& kept) {
+    const std::size_t columns = RecordColumns().size();
+    const std::int64_t* id = row.empty() ? nullptr : row[0].Integer();
+    if (id != nullptr) kept.id = *id;
+    if (row.size() != 1 + columns + kMarkColumns || id == nullptr) return false;
+    return RecordFromValues(row.subspan(1, columns), kept.record) && MarksFromValues(&row[1 + columns], kept.marks);
 }

@@ -5,13 +5,11 @@
 
 namespace {
 
-// A row of RecordsStatement: id, then the record's columns.
 bool ReadKept(const SqliteStatement& row, KeptRecord& kept) {
-    kept.id = row.Integer(0);
     std::vector<SqlValue> values;
-    values.reserve(RecordColumns().size());
-    for (int i = 1; i < row.Columns(); ++i) values.push_back(row.Column(i));
-    return RecordFromValues(values, kept.record);
+    values.reserve(static_cast<std::size_t>(row.Columns()));
+    for (int i = 0; i < row.Columns(); ++i) values.push_back(row.Column(i));
+    return KeptFromValues(values, kept);
 }
 
 }  // namespace

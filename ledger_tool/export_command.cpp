@@ -36,9 +36,11 @@ int RunExport(int argc, char** argv) {
     QCommandLineParser parser;
     const RecordOptions options;
     const QCommandLineOption format(QStringLiteral("format"),
-                                    Say("tollvue (Tollvue の CSV), statement (利用明細 CSV), pdf (PDF の明細書)",
-                                        "tollvue (Tollvue's CSV), statement (usage-statement CSV) or pdf (a report)"),
-                                    QStringLiteral("tollvue|statement|pdf"));
+                                    Say("tollvue (Tollvue の CSV), statement (利用明細 CSV, 15 項目), statement13 "
+                                        "(以前の 13 項目), ledger (すべての項目の UTF-8 CSV), pdf (精算書)",
+                                        "tollvue (Tollvue's CSV), statement (usage-statement CSV, 15 fields), statement13 "
+                                        "(the older 13 fields), ledger (every field, UTF-8 CSV) or pdf (a claim report)"),
+                                    QStringLiteral("tollvue|statement|statement13|ledger|pdf"));
     parser.addOption(format);
     parser.addPositionalArgument(QStringLiteral("FILE"), Say("書き出すファイル", "the file to write"));
     if (const auto code = ParseOrExit(parser, QCoreApplication::arguments(), options, QStringLiteral("export"),
@@ -52,8 +54,11 @@ int RunExport(int argc, char** argv) {
         return *code;
     }
     const QString kind = parser.value(format);
-    if (kind != QStringLiteral("tollvue") && kind != QStringLiteral("statement") && kind != QStringLiteral("pdf")) {
-        PrintError(Say("--format は tollvue, statement, pdf のどれかです", "--format is tollvue, statement or pdf"));
+    if (!QStringList{QStringLiteral("tollvue"), QStringLiteral("statement"), QStringLiteral("statement13"),
+                     QStringLiteral("ledger"), QStringLiteral("pdf")}
+             .contains(kind)) {
+        PrintError(Say("--format は tollvue, statement, statement13, ledger, pdf のどれかです",
+                       "--format is tollvue, statement, statement13, ledger or pdf"));
         return ledger_exit::kUsage;
     }
     const QString path = parser.positionalArguments().constFirst();
@@ -68,8 +73,11 @@ int RunExport(int argc, char** argv) {
         made = ReportPdfBytes(records, selected.heading, bytes, error);
     } else if (kind == QStringLiteral("tollvue")) {
         made = TollvueCsvBytes(records, bytes, error);
+    } else if (kind == QStringLiteral("ledger")) {
+        made = LedgerCsvBytes(records, bytes, error);
     } else {
-        made = StatementCsvBytes(records, bytes, error);
+        made = StatementCsvBytes(records, kind == QStringLiteral("statement") ? StatementLayout::Current : StatementLayout::Thirteen,
+                                 bytes, error);
     }
     if (!made) {
         PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(error)));

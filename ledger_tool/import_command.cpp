@@ -1,52 +1,19 @@
 // tollvue-ledger import FILE...: the window's saved lists into the ledger,
 // one transaction per file.
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/saved_list.h"
-#include "ledger_tool/import_texts.h"
+#include "ledger_ui/list_import.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 
 namespace {
-
-// A saved list is small; anything far larger is not one.
-constexpr qint64 kLargestList = 64LL * 1024 * 1024;
-
-// Only a regular file is read: a FIFO or a device would be waited on.
-bool ReadList(const QString& path, QByteArray& bytes, QString& cause) {
-    struct stat status {};
-    if (stat(QFile::encodeName(path).constData(), &status) != 0) {
-        cause = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        cause = Say("通常のファイルではありません", "not a regular file");
-        return false;
-    }
-    if (status.st_size > kLargestList) {
-        cause = Say("保存した一覧にしては大きすぎます", "too large for a saved list");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        cause = file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    return true;
-}
 
 void Print(const QString& text) { std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stdout); }
 
@@ -92,38 +59,32 @@ int RunImportCommand(const QStringList& arguments) {
     int code = ledger_exit::kDone;
     const auto readAt = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     for (const QString& file : files) {
-        QByteArray bytes;
-        QString cause;
-        if (!ReadList(file, bytes, cause)) {
-            PrintError(Say("%1: 読めません: %2", "%1: cannot be read: %2").arg(file, cause));
+        const ListImport done =
+            ImportSavedList(ledger, QFile::encodeName(file).toStdString(), vehicleName, readAt, UserIsJapanese());
+        switch (done.outcome) {
+        case ListImport::Outcome::Unreadable:
+            PrintError(Say("%1: 読めません: %2", "%1: cannot be read: %2").arg(file, QString::fromStdString(done.cause)));
             code = ledger_exit::kPartly;
             continue;
-        }
-        const std::string device = "import:" + QFileInfo(file).fileName().toStdString();
-        const SavedList list = ParseSavedList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                              device, readAt, vehicleName);
-        if (!list.headerMatches) {
+        case ListImport::Outcome::NotAList:
             PrintError(Say("%1: 断りました: 一行目が保存した一覧の見出しではありません",
                            "%1: refused: its first line is not the header of a saved list")
                            .arg(file));
             code = ledger_exit::kPartly;
             continue;
-        }
-        std::vector<bool> added;
-        if (!ledger.Add(list.records, &added)) {
+        case ListImport::Outcome::LedgerFailed:
             PrintError(Say("%1: 何も加えませんでした: %2", "%1: nothing added: %2")
                            .arg(file, QString::fromStdString(LedgerFailureMessage(ledger.Failure(), UserIsJapanese()))));
             return ledger_exit::kLedger;
+        case ListImport::Outcome::Added:
+            break;
         }
-        int newRecords = 0;
-        for (const bool isNew : added) newRecords += isNew ? 1 : 0;
-        const auto held = static_cast<int>(added.size()) - newRecords;
         Print(Say("%1: %2 件追加, %3 件は登録済み, %4 行を拒否", "%1: %2 added, %3 already there, %4 rejected")
                   .arg(file)
-                  .arg(newRecords)
-                  .arg(held)
-                  .arg(list.rejected.size()));
-        for (const RejectedLine& rejected : list.rejected) {
+                  .arg(done.added)
+                  .arg(done.held)
+                  .arg(done.rejected.size()));
+        for (const RejectedLine& rejected : done.rejected) {
             PrintError(Say("%1: %2 行目: %3", "%1: line %2: %3")
                            .arg(file)
                            .arg(rejected.line)

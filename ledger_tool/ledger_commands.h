@@ -27,3 +27,5 @@ int RunFleetAddVehicleCommand(const QStringList& arguments);
 int RunWindow(int argc, char** argv);   // no subcommand
 int RunSummary(int argc, char** argv);  // summary
 int RunExport(int argc, char** argv);   // export
+int RunMark(int argc, char** argv);     // mark
+int RunDelete(int argc, char** argv);   // delete

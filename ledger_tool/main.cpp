@@ -23,10 +23,13 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"import", RunImportCommand, nullptr, "add the records of saved lists (the window's CSV files) to the ledger",
      "保存した一覧 (ウィンドウの CSV ファイル) の記録を台帳に加える"},
-    {"summary", nullptr, RunSummary, "print the count and total by month or road",
-     "月別または路線別の件数と合計を表示する"},
-    {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV or a PDF",
-     "記録を Tollvue の CSV、利用明細 CSV、PDF に書き出す"},
+    {"summary", nullptr, RunSummary, "print the count and total by month, road or use",
+     "月別・路線別・用途別の件数と合計を表示する"},
+    {"export", nullptr, RunExport, "write the records as the Tollvue CSV, the usage statement CSV, a ledger CSV or a PDF",
+     "記録を Tollvue の CSV、利用明細 CSV、台帳 CSV、PDF に書き出す"},
+    {"mark", nullptr, RunMark, "mark records business or private, give a purpose or a note, hide them",
+     "記録に業務・私用、目的、メモを付ける、隠す"},
+    {"delete", nullptr, RunDelete, "delete records from the ledger (asks first)", "記録を台帳から削除する (確かめてから)"},
     {"sync", RunSyncCommand, nullptr, "send this vehicle's records not sent yet to the fleet server",
      "この車両のまだ送っていない記録をフリートのサーバーに送る"},
     {"fleet", RunFleetCommand, nullptr, "set up the fleet server (init) and a vehicle's login (add-vehicle)",
@@ -47,11 +50,12 @@ void Usage(std::FILE* out) {
     }
     std::fputs(ja ? "\n詳しくは tollvue-ledger COMMAND --help を見てください。\n"
                     "終了コード: 0 成功, 1 一部のみ (import, sync), 2 コマンドラインの誤り, 3 台帳を開けない・読めない・"
-                    "書けない, 4 サーバーに届かない・拒否された (sync, fleet, --source), 5 出力を書けない (summary, export)\n"
+                    "書けない, 4 サーバーに届かない・拒否された (sync, fleet, --source), 5 出力を書けない・書かない "
+                    "(summary, export)\n"
                   : "\ntollvue-ledger COMMAND --help tells more.\n"
                     "Exit codes: 0 done, 1 done in part (import, sync), 2 wrong command line, 3 the ledger cannot be "
-                    "opened, read or written, 4 the server failed (sync, fleet, --source), 5 the output cannot be written (summary, "
-                    "export)\n",
+                    "opened, read or written, 4 the server failed (sync, fleet, --source), 5 the output cannot be "
+                    "written or is refused (summary, export)\n",
                out);
 }
 

@@ -1,6 +1,7 @@
 // tollvue-ledger summary: totals by month or by road as a UTF-8 table.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ledger_tool/ledger_commands.h"
@@ -69,20 +70,21 @@ int RunSummary(int argc, char** argv) {
     LoadToolkitTranslations();
     QCommandLineParser parser;
     const RecordOptions options;
-    const QCommandLineOption by(QStringLiteral("by"), Say("month (月別、既定) か road (路線別)", "month (the default) or road"),
-                                QStringLiteral("month|road"), QStringLiteral("month"));
+    const QCommandLineOption by(QStringLiteral("by"), Say("month (月別、既定), road (路線別), use (業務・私用別)",
+                                                                       "month (the default), road or use (business or private)"),
+                                QStringLiteral("month|road|use"), QStringLiteral("month"));
     parser.addOption(by);
     if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral("summary"),
-                                      Say("台帳の記録の月別または路線別の件数と合計を表示します。\n"
+                                      Say("台帳の記録の月別・路線別・用途別の件数と合計を表示します。隠した記録は --hidden のときだけ含めます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない",
-                                          "Prints the count and fee total of the ledger's records by month or by road.\n"
+                                          "Prints the count and fee total of the ledger's records by month, road or use; hidden records only with --hidden.\n"
                                           "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or read"),
                                       0)) {
         return *code;
     }
     const QString kind = parser.value(by);
-    if (kind != QStringLiteral("month") && kind != QStringLiteral("road")) {
-        PrintError(Say("--by は month か road です: %1", "--by is month or road: %1").arg(kind));
+    if (kind != QStringLiteral("month") && kind != QStringLiteral("road") && kind != QStringLiteral("use")) {
+        PrintError(Say("--by は month, road, use のどれかです: %1", "--by is month, road or use: %1").arg(kind));
         return ledger_exit::kUsage;
     }
     SelectedRecords selected = SelectRecords(parser, options);
@@ -91,16 +93,28 @@ int RunSummary(int argc, char** argv) {
     LedgerTotal total;
     std::vector<ShownTotal> first;
     std::vector<ShownTotal> second;
-    const bool months = kind == QStringLiteral("month");
+    const bool months = kind != QStringLiteral("road");
+    const TotalsBy totalsBy = kind == QStringLiteral("month") ? TotalsBy::Month : kind == QStringLiteral("use") ? TotalsBy::Use : TotalsBy::EntryRoad;
     const bool read = queries.Total(selected.selection, total) &&
-                      NamedTotals(queries, selected.selection, months ? TotalsBy::Month : TotalsBy::EntryRoad,
-                                  *selected.names, first) &&
+                      NamedTotals(queries, selected.selection, totalsBy, *selected.names, first) &&
                       (months || NamedTotals(queries, selected.selection, TotalsBy::ExitRoad, *selected.names, second));
     if (!read) {
         PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(queries.Error())));
         return ledger_exit::kLedger;
     }
-    if (months) {
+    if (totalsBy == TotalsBy::Use) {
+        // Business, then private, then the unmarked.
+        std::stable_sort(first.begin(), first.end(), [](const ShownTotal& a, const ShownTotal& b) {
+            return (a.key.isEmpty() ? 2 : a.key == QStringLiteral("business") ? 0 : 1) <
+                   (b.key.isEmpty() ? 2 : b.key == QStringLiteral("business") ? 0 : 1);
+        });
+        for (ShownTotal& t : first) {
+            t.key = t.key == QStringLiteral("business") ? Say("業務", "business")
+                    : t.key == QStringLiteral("private") ? Say("私用", "private")
+                                                         : Say("未指定", "none");
+        }
+        PrintTable(Say("用途", "use"), first, false, total);
+    } else if (months) {
         PrintTable(Say("月", "month"), first, false, total);
     } else {
         PrintTable(Say("入口路線", "entry road"), first, true, total);

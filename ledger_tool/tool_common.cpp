@@ -75,6 +75,16 @@ RecordOptions::RecordOptions()
       to(QStringLiteral("to"), Say("この日 (YYYY-MM か YYYY-MM-DD) までの記録", "records up to DATE (YYYY-MM or YYYY-MM-DD)"),
          QStringLiteral("DATE")),
       vehicle(QStringLiteral("vehicle"), Say("この車両の記録だけ", "records of this vehicle only"), QStringLiteral("V")),
+      road(QStringLiteral("road"),
+           Say("この路線か料金所 (名前の一部か番号) を通った記録だけ", "records through this road or gate (part of a name, or a number)"),
+           QStringLiteral("TEXT")),
+      use(QStringLiteral("use"), Say("business (業務), private (私用), none (未指定) の記録だけ",
+                                     "records marked business, private, or none"),
+          QStringLiteral("business|private|none")),
+      hidden(QStringLiteral("hidden"), Say("隠した記録も含める", "hidden records too")),
+      record(QStringLiteral("record"),
+             Say("この日時の記録一件 (YYYY-MM-DD HH:MM:SS)", "the one record of this date and time (YYYY-MM-DD HH:MM:SS)"),
+             QStringLiteral("DATE TIME")),
       ledger(QStringLiteral("ledger"), Say("読む台帳 (既定: %1)", "the ledger to read (default: %1)"),
              QStringLiteral("FILE")),
       source(QStringLiteral("source"),
@@ -87,7 +97,7 @@ RecordOptions::RecordOptions()
 }
 
 void RecordOptions::AddTo(QCommandLineParser& parser) const {
-    parser.addOptions({from, to, vehicle, ledger, source, help, version});
+    parser.addOptions({from, to, vehicle, road, use, hidden, record, ledger, source, help, version});
 }
 
 std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& arguments, const RecordOptions& options,
@@ -112,9 +122,29 @@ std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& ar
         std::printf("tollvue-ledger %s\n", TOLLVUE_VERSION);
         return ledger_exit::kDone;
     }
-    if (positionals >= 0 && parser.positionalArguments().size() != positionals) {
+    if (parser.isSet(options.record)) {
+        const QString date = parser.value(options.record).section(QLatin1Char(' '), 0, 0);
+        QString time = parser.value(options.record).section(QLatin1Char(' '), 1).trimmed();
+        if (time.isEmpty()) time = parser.positionalArguments().value(0);
+        if (!ParseIsoDate(date.toStdString()) || !ParseIsoTime(time.toStdString())) {
+            PrintError(Say("--record は YYYY-MM-DD HH:MM:SS で指定してください", "--record is YYYY-MM-DD HH:MM:SS"));
+            return ledger_exit::kUsage;
+        }
+        if (parser.isSet(options.from) || parser.isSet(options.to)) {
+            PrintError(Say("--record と --from, --to は同時に使えません", "--record excludes --from and --to"));
+            return ledger_exit::kUsage;
+        }
+    }
+    if (parser.isSet(options.use)) {
+        const QString use = parser.value(options.use);
+        if (use != QStringLiteral("business") && use != QStringLiteral("private") && use != QStringLiteral("none")) {
+            PrintError(Say("--use は business, private, none のどれかです", "--use is business, private or none"));
+            return ledger_exit::kUsage;
+        }
+    }
+    if (positionals >= 0 && OtherPositionals(parser, options).size() != positionals) {
         PrintError(positionals == 0 ? Say("余分な引数があります: %1", "unexpected argument: %1")
-                                          .arg(parser.positionalArguments().value(0))
+                                          .arg(OtherPositionals(parser, options).value(0))
                                     : Say("出力ファイルを一つ指定してください", "give one output FILE"));
         return ledger_exit::kUsage;
     }
@@ -133,12 +163,45 @@ std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& ar
     return std::nullopt;
 }
 
-SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options, bool quiet) {
-    SelectedRecords selected;
-    LedgerFilter& filter = selected.filter;
+QStringList OtherPositionals(const QCommandLineParser& parser, const RecordOptions& options) {
+    QStringList positionals = parser.positionalArguments();
+    if (parser.isSet(options.record) && !parser.value(options.record).contains(QLatin1Char(' ')) && !positionals.isEmpty()) {
+        positionals.removeFirst();
+    }
+    return positionals;
+}
+
+bool SelectionFromOptions(const QCommandLineParser& parser, const RecordOptions& options, const NameBook& names,
+                          LedgerFilter& filter, RecordSelection& selection) {
+    filter = {};
+    if (parser.isSet(options.record)) {
+        const QString date = parser.value(options.record).section(QLatin1Char(' '), 0, 0);
+        filter.from = filter.to = QDate::fromString(date, Qt::ISODate);
+    }
     if (parser.isSet(options.from)) filter.from = *ParsePeriodDate(parser.value(options.from), false);
     if (parser.isSet(options.to)) filter.to = *ParsePeriodDate(parser.value(options.to), true);
     if (parser.isSet(options.vehicle)) filter.vehicle = parser.value(options.vehicle);
+    filter.text = parser.value(options.road);
+    if (parser.isSet(options.use)) {
+        const QString use = parser.value(options.use);
+        filter.use = use == QStringLiteral("business") ? UseFilter::Business
+                     : use == QStringLiteral("private") ? UseFilter::Private
+                                                        : UseFilter::Unmarked;
+    }
+    filter.withHidden = parser.isSet(options.hidden);
+    selection = SelectionOf(filter, names);
+    if (parser.isSet(options.record)) {
+        QString time = parser.value(options.record).section(QLatin1Char(' '), 1).trimmed();
+        if (time.isEmpty()) time = parser.positionalArguments().value(0);
+        selection.time = ParseIsoTime(time.toStdString());
+        selection.withHidden = true;  // one record named exactly
+    }
+    return true;
+}
+
+SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options, bool quiet) {
+    SelectedRecords selected;
+    LedgerFilter& filter = selected.filter;
 
     selected.source = parser.isSet(options.source)
                           ? OpenLedgerServiceSource(parser.value(options.source).toStdString())
@@ -160,11 +223,14 @@ SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOpti
     if (!quiet) TellUpgrade(selected.source);
     selected.names = std::make_unique<NameBook>();
     selected.names->LoadDatabase(CurrentDatabasePath());
-    selected.selection = SelectionOf(filter, *selected.names);
+    SelectionFromOptions(parser, options, *selected.names, filter, selected.selection);
 
     const QString from = filter.from.isValid() ? filter.from.toString(Qt::ISODate) : QString();
     const QString to = filter.to.isValid() ? filter.to.toString(Qt::ISODate) : QString();
     selected.heading.period = from.isEmpty() && to.isEmpty() ? QStringLiteral("全期間") : QStringLiteral("%1 〜 %2").arg(from, to);
     selected.heading.vehicle = filter.vehicle.value_or(QString());
+    const LedgerSettings settings = ReadLedgerSettings();
+    selected.heading.claimant = QString::fromStdString(settings.claimant);
+    selected.heading.section = QString::fromStdString(settings.claimantSection);
     return selected;
 }

@@ -26,6 +26,10 @@ struct RecordOptions {
     QCommandLineOption from;
     QCommandLineOption to;
     QCommandLineOption vehicle;
+    QCommandLineOption road;
+    QCommandLineOption use;
+    QCommandLineOption hidden;
+    QCommandLineOption record;
     QCommandLineOption ledger;
     QCommandLineOption source;
     QCommandLineOption help;
@@ -49,11 +53,17 @@ struct SelectedRecords {
 
 // Parses the command line; an exit code when the program should end here
 // (--help, --version, a wrong line). command is the subcommand's name, for
-// the help's first line.
+// the help's first line. --record DATE TIME takes the time as its first
+// positional argument, which positionals then does not count.
 std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& arguments, const RecordOptions& options,
                                const QString& command, const QString& description, int positionals);
 // quiet: no message on standard error (the window shows it in a box).
 SelectedRecords SelectRecords(const QCommandLineParser& parser, const RecordOptions& options, bool quiet = false);
+// The selection of the options alone (a road is searched in names).
+bool SelectionFromOptions(const QCommandLineParser& parser, const RecordOptions& options, const NameBook& names,
+                          LedgerFilter& filter, RecordSelection& selection);
+// The positional arguments after --record's time.
+QStringList OtherPositionals(const QCommandLineParser& parser, const RecordOptions& options);
 // Says on standard error that an older ledger was brought up to date.
 void TellUpgrade(const LedgerSource& source);
 

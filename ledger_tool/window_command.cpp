@@ -2,13 +2,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <QFile>
+
+#include "ledger/ledger_file.h"
 #include "ledger_tool/ledger_commands.h"
 #include "ledger_tool/tool_common.h"
 #include "ledger_ui/ledger_window.h"
 
 int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
-        QApplication::setApplicationDisplayName(QStringLiteral("Tollvue 利用台帳"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tollvue 利用台帳"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.tollvue.ledger"));
     LoadToolkitTranslations();
     app.setWindowIcon(LedgerWindowIcon());
@@ -27,6 +30,16 @@ int RunWindow(int argc, char** argv) {
         return *code;
     }
     SelectedRecords selected = SelectRecords(parser, options, true);
+    // Before any record was read there is no ledger yet: the window makes
+    // the configured one and says how records get there.
+    if (selected.exitCode != 0 && selected.source.failure.problem == LedgerProblem::Missing &&
+        !parser.isSet(options.ledger) && !parser.isSet(options.source)) {
+        LedgerFile made;
+        if (made.Open(QFile::encodeName(LedgerPathFromSettings()).toStdString(), LedgerFile::Mode::Keep)) {
+            made.Close();
+            selected = SelectRecords(parser, options, true);
+        }
+    }
     if (selected.exitCode != 0) {
         // Started from the menu there is no terminal to read the reason on.
         QMessageBox::critical(nullptr, QStringLiteral("Tollvue 利用台帳"), selected.problem);

@@ -2,7 +2,9 @@
 // Save's rules; only the message is ours.
 #include <sys/stat.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "history/file_replace.h"
@@ -33,11 +35,16 @@ std::string Refusal(const std::string& path, bool ja) {
 }  // namespace
 
 bool WriteExportFile(const std::string& path, const std::string& bytes, bool japanese, std::string& error) {
-    // A device node is never replaced, also through a link.
-    char resolved[4096];
-    if (realpath(path.c_str(), resolved) != nullptr && std::strncmp(resolved, "/dev/", 5) == 0) {
-        error = japanese ? "/dev の下のファイルには書き出しません" : "nothing under /dev is ever replaced";
-        return false;
+    // Nothing under /dev is written, also through a link or a new name there.
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    for (const std::string& place : {path, folder}) {
+        char resolved[PATH_MAX];
+        if (realpath(place.c_str(), resolved) != nullptr &&
+            (std::strcmp(resolved, "/dev") == 0 || std::strncmp(resolved, "/dev/", 5) == 0)) {
+            error = japanese ? "/dev の下のファイルには書き出しません" : "nothing under /dev is ever replaced";
+            return false;
+        }
     }
     switch (WriteWholeFileAtSystemPath(path, bytes)) {
     case FileWriteResult::Written:

@@ -3,6 +3,7 @@
 // Each streams the records from the ledger in the order asked for.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <string>
@@ -23,22 +24,32 @@ struct RecordStream {
 // Each builds the whole file's bytes; false with the database's reason.
 // The bytes of the window's Save for these records, in this order.
 bool TollvueCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
-// The usage-statement layout: code page 932, CR LF, thirteen fields. The
-// card holds one date and time per record, so both the start and the end
-// carry it; fields the card does not hold stay empty.
+// The usage-statement layout: code page 932, CR LF, fifteen fields (today's
+// layout) or thirteen (the one before the rebate's fields). The card holds
+// one date and time per record, so both the start and the end carry it;
+// fields the card does not hold stay empty.
+enum class StatementLayout { Current, Thirteen };
+bool StatementCsvBytes(const RecordStream& records, StatementLayout layout, std::string& bytes, std::string& error);
 bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+bool Statement13CsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+// Every stored field, for spreadsheets: UTF-8 with a byte order mark, CR LF.
+bool LedgerCsvBytes(const RecordStream& records, std::string& bytes, std::string& error);
+// 業務, 私用, or "".
+QString UseText(RecordUse use);
 
 struct ReportHeading {
     QString period;   // "2026-10-01 〜 2026-10-31", or "全期間"
     QString vehicle;  // "" for every vehicle
+    QString claimant;  // [claim] name= and section= of tollvue.conf
+    QString section;
+    QDate made;  // invalid: today
 };
 
-inline constexpr int kReportRowsPerPage = 40;
-int ReportPageCount(std::int64_t rows);
-
-// Paints the report, one page per 40 records and the total after the last,
-// on a PDF writer or a printer. False when the device cannot be painted on
-// or the ledger failed.
+// Paints the claim report: its title, the period, the vehicle in full, the
+// claimant, the date made, the records in date order with use and purpose
+// (text wrapped, never cut), a subtotal per month and per use, the total,
+// and "n / N" on every page; on a PDF writer or a printer. False when the
+// device cannot be painted on or the ledger failed.
 bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const ReportHeading& heading,
                  std::string& error);
 bool ReportPdfBytes(const RecordStream& records, const ReportHeading& heading, std::string& bytes, std::string& error);

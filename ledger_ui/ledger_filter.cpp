@@ -21,6 +21,8 @@ RecordSelection SelectionOf(const LedgerFilter& filter, const NameBook& names) {
     if (filter.to.isValid()) selection.to = DayOf(filter.to);
     if (filter.vehicle) selection.vehicle = filter.vehicle->toStdString();
     selection.place = MakePlaceFilter(filter.text.toStdString(), names.Database());
+    selection.use = filter.use;
+    selection.withHidden = filter.withHidden;
     return selection;
 }
 

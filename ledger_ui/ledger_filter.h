@@ -17,6 +17,8 @@ struct LedgerFilter {
     QDate to;
     QString text;  // a road or gate name (part of it) or number
     std::optional<QString> vehicle;  // none: every vehicle ("" is a private car's)
+    UseFilter use = UseFilter::Any;
+    bool withHidden = false;
 };
 
 // The selection for filter; a name is searched in the book's database.

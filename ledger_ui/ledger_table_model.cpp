@@ -1,6 +1,10 @@
 #include "ledger_ui/ledger_table_model.h"
 
+#include <QColor>
+#include <QFont>
 #include <QLocale>
+
+#include "ledger_ui/ledger_exports.h"
 
 #include <climits>
 
@@ -95,7 +99,8 @@ void LedgerTableModel::Recount(bool wholeToo) {
 }
 
 bool LedgerTableModel::Unfiltered() const {
-    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle;
+    return m_filter.text.trimmed().isEmpty() && !m_filter.from.isValid() && !m_filter.to.isValid() && !m_filter.vehicle &&
+           m_filter.use == UseFilter::Any && !m_filter.withHidden;
 }
 
 void LedgerTableModel::CountNow() {
@@ -195,9 +200,20 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {
         return index.column() == Fee ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole && role != Qt::FontRole) return {};
     const KeptRecord* kept = RecordAt(index.row());
     if (kept == nullptr) return {};
+    if (role == Qt::ForegroundRole) return kept->marks.hidden ? QVariant(QColor(Qt::gray)) : QVariant();
+    if (role == Qt::FontRole) {
+        if (!kept->marks.hidden) return {};
+        QFont font;
+        font.setItalic(true);
+        return font;
+    }
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == Purpose || index.column() == Note) return data(index, Qt::DisplayRole);
+        return kept->marks.hidden ? QStringLiteral("隠した記録") : QVariant();
+    }
     const LedgerRecord& r = kept->record;
     switch (index.column()) {
     case Date:
@@ -214,6 +230,12 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
         return r.Barrier() ? QString() : PlaceText(ExitNames(*kept).gate, r.exit.gate);
     case Fee:
         return FormatYen(r.fee);
+    case Use:
+        return UseText(kept->marks.use);
+    case Purpose:
+        return QString::fromStdString(kept->marks.purpose);
+    case Note:
+        return QString::fromStdString(kept->marks.note);
     case Vehicle:
         return QString::fromStdString(r.vehicle);
     default:
@@ -221,9 +243,14 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void LedgerTableModel::Rename() {
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole});
+}
+
 QVariant LedgerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const kTitles[ColumnCount] = {"日付", "時刻", "入口路線", "入口料金所", "出口路線", "出口料金所", "料金", "車両"};
+    static const char* const kTitles[ColumnCount] = {"日付", "時刻", "入口路線", "入口料金所", "出口路線", "出口料金所",
+                                                     "料金", "用途", "目的", "メモ", "車両"};
     if (section < 0 || section >= ColumnCount) return {};
     return QString::fromUtf8(kTitles[section]);
 }

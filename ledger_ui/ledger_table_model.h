@@ -15,7 +15,7 @@
 class LedgerTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Date, Time, EntryRoute, EntryGate, ExitRoute, ExitGate, Fee, Vehicle, ColumnCount };
+    enum Column { Date, Time, EntryRoute, EntryGate, ExitRoute, ExitGate, Fee, Use, Purpose, Note, Vehicle, ColumnCount };
     static constexpr int kPageRows = 200;
     static constexpr std::size_t kPagesKept = 6;
 
@@ -26,6 +26,8 @@ public:
     void SetFilter(const LedgerFilter& filter);
     // The ledger or the names changed: count again, read pages again.
     void Reload();
+    // Only the names changed: the same rows, named again.
+    void Rename();
 
     const LedgerFilter& Filter() const { return m_filter; }
     const RecordSelection& Selection() const { return m_selection; }

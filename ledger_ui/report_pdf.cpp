@@ -1,11 +1,13 @@
-// The report for a claim, painted on a PDF writer or a printer.
-#include <algorithm>
-
+// The claim report, painted on a PDF writer or a printer. It is laid out
+// twice from the ledger: once to know the number of pages, once to paint.
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QBuffer>
 #include <QPdfWriter>
+
+#include <algorithm>
+#include <functional>
 
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_table_model.h"
@@ -14,19 +16,23 @@
 namespace {
 
 // The page is laid out in points and scaled to the device.
-constexpr double kMargin = 42;
-constexpr double kRowHeight = 15;
-constexpr double kBodyPixels = 9;
+constexpr double kMargin = 36;
+constexpr double kPadding = 2.5;
+constexpr double kBodyPixels = 8;
+constexpr double kFooter = 22;
 
 struct ReportColumn {
     const char* title;
-    double width;
+    double weight;  // share of the width
     bool right;
 };
+// 日付 時刻 入口 出口 用途 目的 料金 [車両]
 constexpr ReportColumn kColumns[] = {
-    {"日付", 62, false}, {"時刻", 38, false}, {"入口", 150, false},
-    {"出口", 150, false}, {"料金", 58, true},  {"車両", 53, false},
+    {"日付", 54, false}, {"時刻", 30, false}, {"入口", 118, false}, {"出口", 118, false},
+    {"用途", 28, false}, {"目的", 98, false}, {"料金", 50, true},   {"車両", 62, false},
 };
+constexpr int kColumnCount = 8;
+constexpr int kVehicleColumn = 7;
 
 QFont ReportFont(double pixels, bool bold = false) {
     QFont font(QStringLiteral("IPAGothic"));
@@ -35,53 +41,139 @@ QFont ReportFont(double pixels, bool bold = false) {
     return font;
 }
 
-QString Place(const QString& route, const QString& gate) { return route + QLatin1Char(' ') + gate; }
+constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
-// With one vehicle, named in the heading, its column gives way to the places.
-double ColumnWidth(int column, bool vehicles) {
-    if (vehicles) return kColumns[column].width;
-    if (column == 5) return 0;
-    return kColumns[column].width + (column == 2 || column == 3 ? kColumns[5].width / 2 : 0);
-}
-
-void PaintCells(QPainter& painter, double top, const QString (&texts)[6], bool vehicles) {
-    double left = kMargin;
-    const QFontMetricsF metrics(painter.font());
-    for (int i = 0; i < 6; ++i) {
-        const double width = ColumnWidth(i, vehicles);
-        if (width <= 0) continue;
-        const QRectF cell(left + 2, top, width - 4, kRowHeight);
-        const QString text = metrics.elidedText(texts[i], Qt::ElideRight, cell.width());
-        painter.drawText(cell, static_cast<int>(Qt::AlignVCenter | (kColumns[i].right ? Qt::AlignRight : Qt::AlignLeft)), text);
-        left += width;
+class Layout {
+public:
+    Layout(QPainter& painter, QPagedPaintDevice& device, QSizeF page, bool vehicles)
+        : m_painter(painter), m_device(device), m_page(page), m_vehicles(vehicles) {
+        double weights = 0;
+        for (int i = 0; i < kColumnCount; ++i) weights += Weight(i);
+        const double width = page.width() - 2 * kMargin;
+        for (int i = 0; i < kColumnCount; ++i) m_widths[i] = Weight(i) / weights * width;
     }
-}
 
-// The one vehicle of the records, or the one asked for, or every vehicle.
-QString VehicleText(const ReportHeading& heading, const std::vector<std::string>& vehicles) {
-    if (!heading.vehicle.isEmpty()) return heading.vehicle;
-    if (vehicles.size() == 1 && !vehicles.front().empty()) return QString::fromStdString(vehicles.front());
-    return QStringLiteral("すべて");
+    // paint false: only counts the pages.
+    void Start(bool paint, int pages) {
+        m_paint = paint;
+        m_pages = pages;
+        m_pageIndex = 0;
+        m_top = kMargin;
+    }
+    int Pages() const { return m_pageIndex + 1; }
+    double Width() const { return m_page.width() - 2 * kMargin; }
+
+    // A block of lines of one font, wrapped to the width.
+    void Text(const QString& text, const QFont& font, int align = static_cast<int>(Qt::AlignLeft)) {
+        const QFontMetricsF metrics(font, &m_device);
+        const QRectF box = metrics.boundingRect(QRectF(0, 0, Width(), 1e6), align | kWrap, text);
+        const double height = box.height() + 2;
+        Room(height);
+        if (m_paint) {
+            m_painter.setFont(font);
+            m_painter.drawText(QRectF(kMargin, m_top, Width(), height), align | kWrap, text);
+        }
+        m_top += height;
+    }
+    void Space(double height) { m_top += height; }
+
+    void Header() { Row(Titles(), ReportFont(kBodyPixels, true), true); }
+
+    // A table row; a new page gets the header again first.
+    void Row(const std::array<QString, kColumnCount>& cells, const QFont& font, bool header = false, bool rule = false) {
+        const QFontMetricsF metrics(font, &m_device);
+        double height = 0;
+        for (int i = 0; i < kColumnCount; ++i) {
+            if (m_widths[i] <= 0) continue;
+            const QRectF box = metrics.boundingRect(QRectF(0, 0, m_widths[i] - 2 * kPadding, 1e6),
+                                                    Align(i) | kWrap, cells[static_cast<std::size_t>(i)]);
+            height = std::max(height, box.height());
+        }
+        height += 2 * kPadding;
+        if (!header && Room(height)) Header();
+        if (m_paint) {
+            m_painter.setFont(font);
+            if (rule || header) m_painter.drawLine(QPointF(kMargin, m_top), QPointF(kMargin + Width(), m_top));
+            double left = kMargin;
+            for (int i = 0; i < kColumnCount; ++i) {
+                if (m_widths[i] <= 0) continue;
+                m_painter.drawText(QRectF(left + kPadding, m_top + kPadding, m_widths[i] - 2 * kPadding, height),
+                                   Align(i) | kWrap, cells[static_cast<std::size_t>(i)]);
+                left += m_widths[i];
+            }
+            if (header) m_painter.drawLine(QPointF(kMargin, m_top + height), QPointF(kMargin + Width(), m_top + height));
+        }
+        m_top += height;
+    }
+
+    void Footer() {
+        if (!m_paint) return;
+        m_painter.setFont(ReportFont(8));
+        m_painter.drawText(QRectF(kMargin, m_page.height() - kMargin, Width(), 12), Qt::AlignCenter,
+                           QStringLiteral("%1 / %2").arg(m_pageIndex + 1).arg(m_pages));
+    }
+
+private:
+    double Weight(int column) const { return column == kVehicleColumn && !m_vehicles ? 0 : kColumns[column].weight; }
+    static int Align(int column) {
+        return static_cast<int>((kColumns[column].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    }
+    static std::array<QString, kColumnCount> Titles() {
+        std::array<QString, kColumnCount> titles;
+        for (int i = 0; i < kColumnCount; ++i) titles[static_cast<std::size_t>(i)] = QString::fromUtf8(kColumns[i].title);
+        return titles;
+    }
+    // True when a new page had to be started for height.
+    bool Room(double height) {
+        if (m_top + height <= m_page.height() - kMargin - kFooter) return false;
+        Footer();
+        ++m_pageIndex;
+        if (m_paint) m_device.newPage();
+        m_top = kMargin;
+        return true;
+    }
+
+    QPainter& m_painter;
+    QPagedPaintDevice& m_device;
+    QSizeF m_page;
+    bool m_vehicles;
+    double m_widths[kColumnCount] = {};
+    bool m_paint = false;
+    int m_pages = 1;
+    int m_pageIndex = 0;
+    double m_top = kMargin;
+};
+
+QString Place(const PlaceNames& names) { return names.route + QLatin1Char(' ') + names.gate; }
+
+QString UseName(const std::string& key) {
+    if (key == "business") return QStringLiteral("業務");
+    if (key == "private") return QStringLiteral("私用");
+    return QStringLiteral("未指定");
 }
 
 }  // namespace
 
-int ReportPageCount(std::int64_t rows) {
-    return rows == 0 ? 1 : static_cast<int>((rows + kReportRowsPerPage - 1) / kReportRowsPerPage);
-}
-
 bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const ReportHeading& heading,
                  std::string& error) {
+    RecordStream inOrder = records;
+    inOrder.sort = {};  // a claim goes by date
     LedgerTotal total;
     std::vector<LedgerTotal> byVehicle;
+    std::vector<LedgerTotal> byUse;
     if (!records.queries->Total(records.selection, total) ||
-        !records.queries->Totals(records.selection, TotalsBy::Vehicle, byVehicle)) {
+        !records.queries->Totals(records.selection, TotalsBy::Vehicle, byVehicle) ||
+        !records.queries->Totals(records.selection, TotalsBy::Use, byUse)) {
         error = records.queries->Error();
         return false;
     }
-    std::vector<std::string> vehicleNames;
-    for (const LedgerTotal& v : byVehicle) vehicleNames.push_back(v.key);
+    QStringList vehicleNames;
+    for (const LedgerTotal& v : byVehicle) vehicleNames << QString::fromStdString(v.key);
     const bool vehicles = vehicleNames.size() > 1;
+    QString vehicleText = heading.vehicle;
+    if (vehicleText.isEmpty()) vehicleText = vehicleNames.size() == 1 ? vehicleNames.front() : vehicleNames.join(QStringLiteral("、"));
+    if (vehicleText.isEmpty()) vehicleText = QStringLiteral("(車両名なし)");
+
     device.setPageSize(QPageSize(QPageSize::A4));
     device.setPageOrientation(QPageLayout::Portrait);
     device.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -93,70 +185,82 @@ bool PaintReport(QPagedPaintDevice& device, const RecordStream& records, const R
     const double scale = device.logicalDpiX() / 72.0;
     painter.scale(scale, scale);
     const QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Point);
-    const double tableWidth = [] {
-        double w = 0;
-        for (const ReportColumn& c : kColumns) w += c.width;
-        return w;
-    }();
-    const int pages = ReportPageCount(total.count);
-    int pageIndex = -1;
-    int onPage = kReportRowsPerPage;
-    double top = kMargin;
-    const auto startPage = [&] {
-        ++pageIndex;
-        onPage = 0;
-        if (pageIndex > 0) device.newPage();
-        top = kMargin;
-        painter.setFont(ReportFont(18, true));
-        painter.drawText(QRectF(kMargin, top, tableWidth, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("ETC 利用明細"));
-        top += 30;
-        painter.setFont(ReportFont(10));
-        painter.drawText(QRectF(kMargin, top, tableWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("期間: %1").arg(heading.period));
-        top += 16;
-        painter.drawText(QRectF(kMargin, top, tableWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("車両: %1").arg(VehicleText(heading, vehicleNames)));
-        top += 24;
-        painter.setFont(ReportFont(kBodyPixels, true));
-        QString titles[6];
-        for (int i = 0; i < 6; ++i) titles[i] = QString::fromUtf8(kColumns[i].title);
-        PaintCells(painter, top, titles, vehicles);
-        top += kRowHeight;
-        painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
-        painter.setFont(ReportFont(8));
-        painter.drawText(QRectF(kMargin, page.height() - kMargin + 8, tableWidth, 14), Qt::AlignCenter,
-                         QStringLiteral("%1 / %2").arg(pageIndex + 1).arg(pages));
-        painter.setFont(ReportFont(kBodyPixels));
-    };
-    const bool read = records.queries->Each(records.selection, records.sort, [&](const KeptRecord& kept) {
-        if (onPage == kReportRowsPerPage) startPage();
-        const LedgerRecord& r = kept.record;
-        const PlaceNames entry = records.names->Place(r.entry, r.entryName);
-        const PlaceNames exit = r.Barrier() ? entry : records.names->Place(r.exit, r.exitName);
-        const QString cells[6] = {
-            QString::fromStdString(IsoDate(r.date)),
-            QString::fromStdString(IsoTime(r.time).substr(0, 5)),
-            Place(entry.route, entry.gate),
-            Place(exit.route, exit.gate),
-            FormatYen(r.fee),
-            QString::fromStdString(r.vehicle),
+    Layout layout(painter, device, page, vehicles);
+    const QDate made = heading.made.isValid() ? heading.made : QDate::currentDate();
+
+    const auto run = [&](bool paint, int pages) {
+        layout.Start(paint, pages);
+        layout.Text(QStringLiteral("ETC 通行料金 精算書"), ReportFont(16, true));
+        layout.Space(4);
+        const QFont body = ReportFont(10);
+        layout.Text(QStringLiteral("期間: %1").arg(heading.period), body);
+        layout.Text(QStringLiteral("車両: %1").arg(vehicleText), body);
+        QString claimant = heading.claimant.isEmpty() ? QStringLiteral("(未設定)") : heading.claimant;
+        if (!heading.section.isEmpty()) claimant = heading.section + QStringLiteral("　") + claimant;
+        layout.Text(QStringLiteral("申請者: %1").arg(claimant), body);
+        layout.Text(QStringLiteral("作成日: %1").arg(made.toString(QStringLiteral("yyyy年M月d日"))), body);
+        layout.Space(8);
+        layout.Header();
+        const QFont cell = ReportFont(kBodyPixels);
+        const QFont bold = ReportFont(kBodyPixels, true);
+        QString month;
+        LedgerTotal monthTotal;
+        const auto subtotal = [&] {
+            if (month.isEmpty()) return;
+            std::array<QString, kColumnCount> cells;
+            cells[0] = QStringLiteral("%1 小計").arg(month);
+            cells[2] = QStringLiteral("%1 件").arg(FormatNumber(monthTotal.count));
+            cells[6] = FormatYen(monthTotal.fee);
+            layout.Row(cells, bold, false, true);
         };
-        PaintCells(painter, top, cells, vehicles);
-        top += kRowHeight;
-        ++onPage;
+        const bool read = records.queries->Each(inOrder.selection, inOrder.sort, [&](const KeptRecord& kept) {
+            const LedgerRecord& r = kept.record;
+            const QString recordMonth = QString::fromStdString(IsoMonth(r.date));
+            if (recordMonth != month) {
+                subtotal();
+                month = recordMonth;
+                monthTotal = {};
+            }
+            ++monthTotal.count;
+            monthTotal.fee += r.fee;
+            const PlaceNames entry = records.names->Place(r.entry, r.entryName);
+            const PlaceNames exit = r.Barrier() ? entry : records.names->Place(r.exit, r.exitName);
+            QString purpose = QString::fromStdString(kept.marks.purpose);
+            if (!kept.marks.note.empty()) {
+                purpose += (purpose.isEmpty() ? QString() : QStringLiteral(" / ")) + QString::fromStdString(kept.marks.note);
+            }
+            layout.Row({QString::fromStdString(IsoDate(r.date)), QString::fromStdString(IsoTime(r.time).substr(0, 5)),
+                        Place(entry), Place(exit), UseText(kept.marks.use), purpose, FormatYen(r.fee),
+                        QString::fromStdString(r.vehicle)},
+                       cell);
+            return true;
+        });
+        if (!read) return false;
+        subtotal();
+        layout.Space(10);
+        for (const char* key : {"business", "private", ""}) {
+            const auto found = std::find_if(byUse.begin(), byUse.end(), [key](const LedgerTotal& t) { return t.key == key; });
+            if (found == byUse.end()) continue;
+            const LedgerTotal& use = *found;
+            std::array<QString, kColumnCount> cells;
+            cells[0] = QStringLiteral("%1 計").arg(UseName(use.key));
+            cells[2] = QStringLiteral("%1 件").arg(FormatNumber(use.count));
+            cells[6] = FormatYen(use.fee);
+            layout.Row(cells, bold, false, true);
+        }
+        std::array<QString, kColumnCount> cells;
+        cells[0] = QStringLiteral("合計");
+        cells[2] = QStringLiteral("%1 件").arg(FormatNumber(total.count));
+        cells[6] = FormatYen(total.fee);
+        layout.Row(cells, ReportFont(10, true), false, true);
+        layout.Footer();
         return true;
-    });
-    if (!read) {
+    };
+    if (!run(false, 1) || !run(true, layout.Pages())) {
         error = records.queries->Error();
         painter.end();
         return false;
     }
-    if (pageIndex < 0) startPage();
-    painter.drawLine(QPointF(kMargin, top), QPointF(kMargin + tableWidth, top));
-    painter.setFont(ReportFont(11, true));
-    painter.drawText(QRectF(kMargin, top + 4, tableWidth, 20), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("合計 %1 件  %2").arg(total.count).arg(FormatYen(total.fee)));
     return painter.end();
 }
 
@@ -166,7 +270,7 @@ bool ReportPdfBytes(const RecordStream& records, const ReportHeading& heading, s
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(300);
-        writer.setTitle(QStringLiteral("ETC 利用明細"));
+        writer.setTitle(QStringLiteral("ETC 通行料金 精算書"));
         writer.setCreator(QStringLiteral("Tollvue"));
         if (!PaintReport(writer, records, heading, error)) return false;
     }

@@ -7,7 +7,11 @@
 
 namespace {
 
-const char kHeader[] =
+// Today's layout has the rebate's two fields after the fee.
+const char kHeader15[] =
+    "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
+    "ＥＴＣ割引額,通行料金,還元額適用料金,後納料金,車種,車両番号,ＥＴＣカード番号,備考";
+const char kHeader13[] =
     "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
     "ＥＴＣ割引額,通行料金,車種,車両番号,ＥＴＣカード番号,備考";
 
@@ -25,7 +29,16 @@ QString Field(const QString& text) {
 }  // namespace
 
 bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::string& error) {
-    std::string out = cp932::FromUtf8Lossy(std::string(kHeader) + "\r\n");
+    return StatementCsvBytes(records, StatementLayout::Current, bytes, error);
+}
+
+bool Statement13CsvBytes(const RecordStream& records, std::string& bytes, std::string& error) {
+    return StatementCsvBytes(records, StatementLayout::Thirteen, bytes, error);
+}
+
+bool StatementCsvBytes(const RecordStream& records, StatementLayout layout, std::string& bytes, std::string& error) {
+    const bool current = layout == StatementLayout::Current;
+    std::string out = cp932::FromUtf8Lossy(std::string(current ? kHeader15 : kHeader13) + "\r\n");
     const bool ok = records.queries->Each(records.selection, records.sort, [&](const KeptRecord& kept) {
         const LedgerRecord& r = kept.record;
         const std::string iso = IsoDate(r.date);
@@ -33,22 +46,12 @@ bool StatementCsvBytes(const RecordStream& records, std::string& bytes, std::str
         const QString time = QString::fromStdString(IsoTime(r.time).substr(0, 5));
         const PlaceNames entry = records.names->Place(r.entry, r.entryName);
         const QString exitGate = r.Barrier() ? entry.gate : records.names->Place(r.exit, r.exitName).gate;
-        const QString fields[] = {date,
-                                  time,
-                                  date,
-                                  time,
-                                  Field(entry.gate),
-                                  Field(exitGate),
-                                  QString(),
-                                  QString(),
-                                  QString::number(r.fee),
-                                  QString(),
-                                  Field(QString::fromStdString(r.vehicle)),
-                                  QString(),
-                                  QString()};
-        out += cp932::FromUtf8Lossy(
-            (QStringList(std::begin(fields), std::end(fields)).join(QLatin1Char(',')) + QStringLiteral("\r\n"))
-                .toStdString());
+        QStringList fields = {date, time, date, time, Field(entry.gate), Field(exitGate), QString(), QString(),
+                              QString::number(r.fee)};
+        // The card knows of no rebate: none applied, and the whole fee paid later.
+        if (current) fields << QStringLiteral("0") << QString::number(r.fee);
+        fields << QString() << Field(QString::fromStdString(r.vehicle)) << QString() << QString();
+        out += cp932::FromUtf8Lossy((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toStdString());
         return true;
     });
     if (!ok) {

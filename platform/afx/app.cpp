@@ -25,8 +25,6 @@ HICON CWinApp::LoadIcon(UINT id) const { return afx::LoadIconResource(id); }
 
 BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 
-void CWinApp::OnHelp() {}
-
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 

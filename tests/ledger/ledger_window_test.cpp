@@ -1,6 +1,9 @@
 // The window's ledger, with the real window, the simulated unit on a
 // pseudo-terminal, and tollvue-read on the same ledger.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QTextBrowser>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -193,6 +196,30 @@ TEST(LedgerWindow, DamagedRecordIsListedAndKeptApart) {
     EXPECT_EQ(Told(session.boxes, "読めない履歴を 1 件"), 1);
     EXPECT_EQ(ledger_testing::Count(ledger), static_cast<int>(card.records.size()) - 1);
     EXPECT_EQ(ledger_testing::Value(ledger, "SELECT reason FROM unreadable"), "date");
+}
+
+// F1 in the main window (its application's ID_HELP, CWinApp::OnHelp)
+// opens the help file beside the program (here the copy beside the test)
+// in a window of its own.
+TEST(LedgerWindow, HelpOpensTheFileBesideTheProgram) {
+    afxtest::StartApplication();
+    WindowSession session(SampleDatabase());
+    ASSERT_TRUE(session.ok());
+    session.Run([&](CTollvueDialog&) {
+        AfxGetApp()->OnHelp();
+        QApplication::processEvents();
+        QDialog* help = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("help")) help = qobject_cast<QDialog*>(top);
+        }
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->isVisible());
+        auto* text = help->findChild<QTextBrowser*>(QStringLiteral("helpText"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("カードを読む")));
+        help->close();
+    });
+    EXPECT_TRUE(session.boxes.empty()) << session.boxes.front().text;
 }
 
 }  // namespace

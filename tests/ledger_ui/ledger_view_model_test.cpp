@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -12,6 +13,8 @@
 #include "database/route_gate_names.h"
 #include "history/record_table.h"
 #include "ledger/ledger_file.h"
+#include "ledger_ui/export_places.h"
+#include "ledger_ui/gate_naming.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/ledger_filter.h"
 #include "ledger_ui/ledger_source.h"
@@ -320,6 +323,17 @@ TEST_F(LedgerModelTest, StatementCsvBytes) {
     FixtureRecord unnamed = Trip("2028-02-29", "170", "180", 760, "品川 300, \"あ\"");
     unnamed.time = QStringLiteral("07:05:08");
     const auto ledger = Read({Trip("2026-10-14", "110", "110", 1340), Trip("2026-10-19", "110", "", 500), unnamed});
+    // Today's fifteen fields: no rebate, the whole fee paid later.
+    const std::string current =
+        "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
+        "ＥＴＣ割引額,通行料金,還元額適用料金,後納料金,車種,車両番号,ＥＴＣカード番号,備考\r\n"
+        "26/10/14,12:00,26/10/14,12:00,港北料金所,桜坂料金所,,,1340,0,1340,,,,\r\n"
+        "26/10/19,12:00,26/10/19,12:00,港北料金所,港北料金所,,,500,0,500,,,,\r\n"
+        "28/02/29,07:05,28/02/29,07:05,NONE,NONE,,,760,0,760,,\"品川 300, \"\"あ\"\"\",,\r\n";
+    std::string currentCp932;
+    ASSERT_TRUE(cp932::FromUtf8(current, currentCp932));
+    EXPECT_EQ(ledger->Bytes(StatementCsvBytes), currentCp932);
+    // The thirteen fields of before, for the tools that still want them.
     const std::string expected =
         "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
         "ＥＴＣ割引額,通行料金,車種,車両番号,ＥＴＣカード番号,備考\r\n"
@@ -328,7 +342,7 @@ TEST_F(LedgerModelTest, StatementCsvBytes) {
         "28/02/29,07:05,28/02/29,07:05,NONE,NONE,,,760,,\"品川 300, \"\"あ\"\"\",,\r\n";
     std::string expectedCp932;
     ASSERT_TRUE(cp932::FromUtf8(expected, expectedCp932));
-    EXPECT_EQ(ledger->Bytes(StatementCsvBytes), expectedCp932);
+    EXPECT_EQ(ledger->Bytes(Statement13CsvBytes), expectedCp932);
 }
 
 TEST_F(LedgerModelTest, RefusesWhatIsNoLedgerAndNeverWritesIt) {
@@ -368,6 +382,91 @@ TEST_F(LedgerModelTest, RefusesWhatIsNoLedgerAndNeverWritesIt) {
         EXPECT_FALSE(LedgerFailureMessage(source.failure, false).empty());
         EXPECT_EQ(ReadFileBytes(c.path), before) << c.path.toStdString();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(dir / "missing.sqlite3")));
+    }
+}
+
+// The database lines naming writes: the first line of the numbers replaced
+// (the window reads the first), or one added; CR LF and code page 932 kept
+// whatever the file had; what the database cannot hold refused.
+TEST(GateNaming, ReplacesOrAddsTheLineTheWindowReads) {
+    const auto cp = [](const char* utf8) { return cp932::FromUtf8Lossy(utf8); };
+    const std::string sample = cp("東浜自動車道,港北料金所,110,211\r\n東浜自動車道,白砂料金所,110,212\r\n");
+    const struct {
+        const char* what;
+        std::string database;
+        int route, gate;
+        const char* routeName;
+        const char* gateName;
+        NamingFault fault;
+        std::string expected;  // when kept
+    } kCases[] = {
+        {"a new gate is added", sample, 170, 701, "北浜線", "西口料金所", NamingFault::None,
+         sample + cp("北浜線,西口料金所,170,701\r\n")},
+        {"a known one is replaced in place", sample, 110, 211, "東浜線", "港北本線料金所", NamingFault::None,
+         cp("東浜線,港北本線料金所,110,211\r\n東浜自動車道,白砂料金所,110,212\r\n")},
+        {"an empty database", "", 5, 7, "A", "B", NamingFault::None, "A,B,005,007\r\n"},
+        {"LF lines come back as CR LF", "a,b,1,2\nc,d,3,4", 3, 4, "e", "f", NamingFault::None, "a,b,1,2\r\ne,f,003,004\r\n"},
+        {"a comma", sample, 170, 701, "北浜, 支線", "西口", NamingFault::Comma, sample},
+        {"not in code page 932", sample, 170, 701, "北浜線", "😀", NamingFault::NotInCodePage, sample},
+        {"a control character", sample, 170, 701, "北浜\t線", "西口", NamingFault::Control, sample},
+        {"an empty name", sample, 170, 701, "", "西口", NamingFault::Empty, sample},
+    };
+    for (const auto& c : kCases) {
+        std::string database = c.database;
+        EXPECT_EQ(NamePlace(database, c.route, c.gate, c.routeName, c.gateName), c.fault) << c.what;
+        EXPECT_EQ(database, c.expected) << c.what;
+    }
+    std::string full;
+    for (int i = 0; i < kDatabaseLines; ++i) full += "r,g,1," + std::to_string(i) + "\r\n";
+    std::string database = full;
+    EXPECT_EQ(NamePlace(database, 2, 1, "r", "g"), NamingFault::TooManyLines);
+    EXPECT_EQ(NamePlace(database, 1, 5, "r2", "g2"), NamingFault::None) << "a line replaced still fits";
+
+    // A road is named in each of its lines, and in nothing else.
+    database = sample + cp("北嶺自動車道,北嶺本線料金所,120,301\r\n");
+    NamingFault fault = NamingFault::None;
+    ASSERT_TRUE(NameRoad(database, 110, "東浜線", fault));
+    EXPECT_EQ(database, cp("東浜線,港北料金所,110,211\r\n東浜線,白砂料金所,110,212\r\n北嶺自動車道,北嶺本線料金所,120,301\r\n"));
+    EXPECT_FALSE(NameRoad(database, 170, "北浜線", fault));
+    EXPECT_EQ(fault, NamingFault::None);
+    EXPECT_FALSE(NameRoad(database, 110, "東浜,線", fault));
+    EXPECT_EQ(fault, NamingFault::Comma);
+}
+
+// Export dialogs suggest names that say what and when, and open where the
+// last export went (the documents folder before any).
+TEST(ExportPlaces, NamesSayWhatAndWhenAndTheLastFolderIsKept) {
+    App();
+    const struct {
+        QDate from, to, first, last;
+        const char* period;
+    } kPeriods[] = {
+        {QDate(2026, 10, 1), QDate(2026, 10, 31), {}, {}, "2026-10"},
+        {QDate(2028, 2, 1), QDate(2028, 2, 29), {}, {}, "2028-02"},
+        {QDate(2026, 10, 1), QDate(2026, 12, 31), {}, {}, "2026-10_2026-12"},
+        {QDate(2026, 10, 5), QDate(2026, 10, 20), {}, {}, "2026-10-05_2026-10-20"},
+        {{}, {}, QDate(2026, 9, 20), QDate(2026, 11, 19), "2026-09_2026-11"},
+        {{}, {}, QDate(2026, 9, 20), QDate(2026, 9, 29), "2026-09"},
+        {{}, {}, {}, {}, ""},
+    };
+    for (const auto& p : kPeriods) {
+        EXPECT_EQ(PeriodName(p.from, p.to, p.first, p.last), QString::fromUtf8(p.period)) << p.period;
+    }
+    EXPECT_EQ(ExportFileName(QStringLiteral("利用明細"), QStringLiteral("2026-10"), QStringLiteral("csv")),
+              QStringLiteral("利用明細_2026-10.csv"));
+    EXPECT_EQ(ExportFileName(QStringLiteral("精算"), QString(), QStringLiteral("pdf")), QStringLiteral("精算.pdf"));
+
+    test_support::TempDir dir;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
+    const QString first = ExportFolder();
+    EXPECT_TRUE(QFileInfo(first).isDir()) << first.toStdString();
+    RememberExportFolder(QString::fromStdString(dir / "claims.pdf"));
+    EXPECT_EQ(ExportFolder(), QString::fromStdString(dir.path()));
+    if (config.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", config);
     }
 }
 

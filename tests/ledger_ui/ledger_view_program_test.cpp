@@ -5,8 +5,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "platform/codepage/cp932.h"
 #include "tests/ledger_ui/fixture_ledger.h"
@@ -190,24 +201,41 @@ TEST_F(LedgerProgramTest, HelpFollowsTheLocale) {
     EXPECT_TRUE(english.out.contains(QStringLiteral("Exit codes"))) << english.out.toStdString();
 }
 
-TEST_F(LedgerProgramTest, StatementCsvReadsBackInPython) {
+// Both statement layouts and the ledger CSV, read back by Python's csv
+// module as the tools that import them would.
+TEST_F(LedgerProgramTest, StatementAndLedgerCsvReadBackInPython) {
     const QString out = root + QStringLiteral("/meisai.csv");
-    ASSERT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
-                      QStringLiteral("--vehicle"), QString(), QStringLiteral("--ledger"), sample, out})
+    const QString old = root + QStringLiteral("/meisai13.csv");
+    const QString full = root + QStringLiteral("/ledger.csv");
+    ASSERT_EQ(Ledger({QStringLiteral("mark"), QStringLiteral("--ledger"), sample, QStringLiteral("--record"),
+                      QStringLiteral("2026-10-14"), QStringLiteral("07:52:10"), QStringLiteral("--business"),
+                      QStringLiteral("--purpose"), QStringLiteral("会議, 本社")})
                   .exitCode,
               0);
+    for (const auto& [format, file] : {std::pair{QStringLiteral("statement"), out}, std::pair{QStringLiteral("statement13"), old},
+                                       std::pair{QStringLiteral("ledger"), full}}) {
+        const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), format, QStringLiteral("--vehicle"),
+                                QString(), QStringLiteral("--ledger"), sample, file});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
                   QStringLiteral("import csv, sys\n"
                                  "rows = list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))\n"
-                                 "assert all(len(r) == 13 for r in rows), [len(r) for r in rows]\n"
+                                 "assert all(len(r) == 15 for r in rows), [len(r) for r in rows]\n"
                                  "assert ','.join(rows[0]) == '利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,"
-                                 "利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,ＥＴＣ割引額,通行料金,車種,車両番号,"
-                                 "ＥＴＣカード番号,備考'\n"
+                                 "利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,ＥＴＣ割引額,通行料金,還元額適用料金,後納料金,"
+                                 "車種,車両番号,ＥＴＣカード番号,備考'\n"
+                                 "assert all(r[10] == r[8] and r[9] == '0' for r in rows[1:])\n"
                                  "assert open(sys.argv[1], 'rb').read().count(b'\\r\\n') == len(rows)\n"
+                                 "old = list(csv.reader(open(sys.argv[2], encoding='cp932', newline='')))\n"
+                                 "assert all(len(r) == 13 for r in old) and [r[8] for r in old[1:]] == [r[8] for r in rows[1:]]\n"
+                                 "full = list(csv.DictReader(open(sys.argv[3], encoding='utf-8-sig', newline='')))\n"
+                                 "assert len(full) == 12 and full[0]['用途'] == '業務' and full[0]['目的'] == '会議, 本社', full[0]\n"
+                                 "assert full[0]['読んだ日時'] == '2026-11-04T00:00:00Z' and len(full[0]['記録のバイト']) in (0, 54)\n"
                                  "print(len(rows) - 1, sum(int(r[8]) for r in rows[1:]), rows[5][4], rows[5][5], rows[1][0], rows[1][1])\n"),
-                  out});
+                  out, old, full});
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     // The fifth record is the barrier gate: its entry is its exit.
@@ -215,7 +243,10 @@ TEST_F(LedgerProgramTest, StatementCsvReadsBackInPython) {
               QStringLiteral("12 12100 東浜本線料金所 東浜本線料金所 26/10/14 07:52"));
 }
 
-TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
+// The claim report: the claimant of tollvue.conf, the vehicle in full, a
+// subtotal per month and per use, the total, and "n / N" on every page.
+TEST_F(LedgerProgramTest, ClaimReportHasSubtotalsTheFullVehicleAndItsPages) {
+    const QString vehicle = QStringLiteral("品川 300 あ 12-34 (営業所 2 号車、長い名前の車両)");
     std::vector<FixtureRecord> records;
     for (int i = 0; i < 95; ++i) {
         FixtureRecord r;
@@ -226,11 +257,23 @@ TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
         r.exitRoute = QStringLiteral("120");
         r.exitGate = QStringLiteral("301");
         r.fee = 1000 + i;
+        r.vehicle = vehicle;
         records.push_back(r);
     }
     const QString ledger = root + QStringLiteral("/95.sqlite3");
     ASSERT_TRUE(WriteFixtureLedger(ledger, records));
-    const QString pdf = root + QStringLiteral("/meisai.pdf");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/config/tollvue")));
+    {
+        QFile conf(root + QStringLiteral("/config/tollvue/tollvue.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[claim]\nname=山田 太郎\nsection=営業部 第二課\n");
+    }
+    ASSERT_EQ(Ledger({QStringLiteral("mark"), QStringLiteral("--ledger"), ledger, QStringLiteral("--from"),
+                      QStringLiteral("2026-02"), QStringLiteral("--to"), QStringLiteral("2026-02"), QStringLiteral("--business"),
+                      QStringLiteral("--purpose"), QStringLiteral("顧客訪問 (株式会社サンプル商事 本社、打ち合わせと納品の立ち会い)")})
+                  .exitCode,
+              0);
+    const QString pdf = root + QStringLiteral("/claim.pdf");
     const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("pdf"),
                             QStringLiteral("--ledger"), ledger, pdf});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -238,19 +281,196 @@ TEST_F(LedgerProgramTest, PdfHasAPagePerFortyRecordsAndTheTotal) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages: +3\n"))));
+    const auto pages = QRegularExpression(QStringLiteral("Pages: +(\\d+)\n")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch());
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {pdf});
     ASSERT_TRUE(fonts.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("IPAGothic .* yes "))));
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("車両: ") + vehicle)) << words.toStdString();
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("申請者: 営業部 第二課\\s+山田 太郎"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("作成日: \\d{4}年\\d{1,2}月\\d{1,2}日"))));
+    // January: 31 × 1000 + (0 + … + 30); February: 28 × 1000 + (31 + … + 58).
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2026-01 小計 +31 件 +31,465円")))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2026-02 小計 +28 件 +29,246円"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("業務 計 +28 件 +29,246円"))));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("未指定 計 +67 件 +70,219円"))));
     // 95 × 1000 + (0 + … + 94) = 99,465
-    EXPECT_TRUE(words.contains(QStringLiteral("合計 95 件"))) << words.toStdString();
-    EXPECT_TRUE(words.contains(QStringLiteral("99,465円")));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("合計 +95 件 +99,465円"))));
     EXPECT_TRUE(words.contains(QStringLiteral("東浜自動車道 港北料金所")));
+    // The purpose is wrapped in its column, never cut.
+    EXPECT_TRUE(words.contains(QStringLiteral("顧客訪問")) && words.contains(QStringLiteral("立ち会")));
+    const int count = pages.captured(1).toInt();
+    EXPECT_GE(count, 3);
+    for (int page = 1; page <= count; ++page) {
+        EXPECT_TRUE(words.contains(QStringLiteral("%1 / %2").arg(page).arg(count))) << page;
+    }
+}
+
+// Exports follow the main window's Save: only a regular file (or a link
+// to one) that could be written in place is replaced, keeping its mode;
+// a FIFO, a device, a socket and a read-only file are refused with exit 5.
+TEST_F(LedgerProgramTest, ExportsReplaceOnlyWhatSaveWould) {
+    const QString fifo = root + QStringLiteral("/fifo.csv");
+    const QString device = root + QStringLiteral("/device.csv");
+    const QString toDevice = root + QStringLiteral("/full.csv");
+    const QString readOnly = root + QStringLiteral("/readonly.csv");
+    const QString socketPath = root + QStringLiteral("/socket.csv");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), toDevice));
+    {
+        QFile file(readOnly);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("before\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // A device node of our own needs root; elsewhere the link to /dev/full stands for it.
+    const bool withDevice = geteuid() == 0 && mknod(QFile::encodeName(device).constData(), S_IFCHR | 0644, makedev(1, 7)) == 0;
+
+    QStringList refused = {fifo, toDevice, readOnly, socketPath};
+    if (withDevice) refused << device;
+    for (const QString& path : refused) {
+        struct stat before {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &before), 0);
+        for (const QString& format : {QStringLiteral("statement"), QStringLiteral("pdf")}) {
+            const Ran run = Ledger({QStringLiteral("export"), QStringLiteral("--format"), format, QStringLiteral("--ledger"),
+                                    sample, path},
+                                   QStringLiteral("ja_JP.UTF-8"));
+            EXPECT_EQ(run.exitCode, 5) << path.toStdString() << " " << format.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral("tollvue-ledger: "))) << run.err.toStdString();
+        }
+        struct stat after {};
+        ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << path.toStdString();
+        EXPECT_EQ(after.st_ino, before.st_ino) << path.toStdString();
+    }
+    EXPECT_EQ(ReadFileBytes(readOnly), "before\n");
+    close(listening);
+    // Nor is a new file made under /dev.
+    const QString underDev = QStringLiteral("/dev/tollvue-export-%1.csv").arg(getpid());
+    EXPECT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
+                      QStringLiteral("--ledger"), sample, underDev})
+                  .exitCode,
+              5);
+    EXPECT_FALSE(QFileInfo::exists(underDev));
+
+    // A regular file is replaced whole and keeps its mode.
+    const QString kept = root + QStringLiteral("/kept.csv");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old\n");
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    ASSERT_EQ(Ledger({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("statement"),
+                      QStringLiteral("--ledger"), sample, kept})
+                  .exitCode,
+              0);
+    struct stat status {};
+    ASSERT_EQ(stat(QFile::encodeName(kept).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    const std::string written = ReadFileBytes(kept);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 13);
+}
+
+// Marks and deletions from the command line, with summary's selection or
+// one record, and the totals by use that follow.
+TEST_F(LedgerProgramTest, MarksAndDeletesWhatIsSelected) {
+    const auto run = [&](QStringList arguments) {
+        arguments << QStringLiteral("--ledger") << sample;
+        return Ledger(arguments);
+    };
+    const struct {
+        QStringList arguments;
+        const char* out;
+    } kSteps[] = {
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10"), QStringLiteral("--to"),
+          QStringLiteral("2026-10"), QStringLiteral("--road"), QStringLiteral("110"), QStringLiteral("--business"),
+          QStringLiteral("--purpose"), QStringLiteral("顧客訪問")},
+         "4 record(s) changed"},
+        // Again: nothing is different.
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10"), QStringLiteral("--to"),
+          QStringLiteral("2026-10"), QStringLiteral("--road"), QStringLiteral("110"), QStringLiteral("--business")},
+         "0 record(s) changed"},
+        {{QStringLiteral("mark"), QStringLiteral("--record"), QStringLiteral("2026-11-03 08:15:42"), QStringLiteral("--private"),
+          QStringLiteral("--note"), QStringLiteral("帰省")},
+         "1 record(s) changed"},
+        {{QStringLiteral("mark"), QStringLiteral("--road"), QStringLiteral("南岬"), QStringLiteral("--hide")}, "2 record(s) changed"},
+    };
+    for (const auto& step : kSteps) {
+        const Ran ran = run(step.arguments);
+        EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        EXPECT_EQ(ran.out.trimmed(), QString::fromUtf8(step.out)) << step.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+    const Ran uses = run({QStringLiteral("summary"), QStringLiteral("--by"), QStringLiteral("use")});
+    ASSERT_EQ(uses.exitCode, 0);
+    QStringList lines = Lines(uses.out);
+    for (QString& line : lines) line = Squeeze(line);
+    // 110 in October: 1,340 + 1,340 + 500 + 2,470; the 140 road's two trips hidden.
+    EXPECT_EQ(lines.mid(1, 3), QStringList({QStringLiteral("business 4 5650"), QStringLiteral("private 1 1890"),
+                                             QStringLiteral("none 5 2650")}))
+        << uses.out.toStdString();
+    EXPECT_EQ(lines.constLast(), QStringLiteral("total 10 10190"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--hidden")}).out).constLast()),
+              QStringLiteral("total 12 12100"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--use"), QStringLiteral("business")}).out).constLast()),
+              QStringLiteral("total 4 5650"));
+
+    // No terminal: delete wants --yes; it reaches hidden records too.
+    const Ran asked = run({QStringLiteral("delete"), QStringLiteral("--road"), QStringLiteral("140")});
+    EXPECT_EQ(asked.exitCode, 2);
+    EXPECT_TRUE(asked.err.contains(QStringLiteral("--yes")));
+    const Ran all = run({QStringLiteral("delete"), QStringLiteral("--yes")});
+    EXPECT_EQ(all.exitCode, 2) << "a delete selects its records";
+    const Ran deleted = run({QStringLiteral("delete"), QStringLiteral("--road"), QStringLiteral("140"), QStringLiteral("--yes")});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.err.toStdString();
+    EXPECT_EQ(deleted.out.trimmed(), QStringLiteral("2 record(s) deleted"));
+    EXPECT_EQ(Squeeze(Lines(run({QStringLiteral("summary"), QStringLiteral("--hidden")}).out).constLast()),
+              QStringLiteral("total 10 10190"));
+    const struct {
+        QStringList arguments;
+    } kWrong[] = {
+        {{QStringLiteral("mark"), QStringLiteral("--business"), QStringLiteral("--private")}},
+        {{QStringLiteral("mark"), QStringLiteral("--from"), QStringLiteral("2026-10")}},
+        {{QStringLiteral("mark"), QStringLiteral("--record"), QStringLiteral("2026-10-32"), QStringLiteral("07:52:10"),
+          QStringLiteral("--hide")}},
+        {{QStringLiteral("mark"), QStringLiteral("--use"), QStringLiteral("work"), QStringLiteral("--hide")}},
+    };
+    for (const auto& wrong : kWrong) EXPECT_EQ(run(wrong.arguments).exitCode, 2) << wrong.arguments.join(' ').toStdString();
+}
+
+// A command that brings an older ledger up to date says so, with how many
+// duplicates the old key had made; once is enough.
+TEST_F(LedgerProgramTest, SaysWhenItBroughtAnOlderLedgerUpToDate) {
+    const QString old = root + QStringLiteral("/old.sqlite3");
+    QFile script(QStringLiteral(TOLLVUE_LEDGER_FIXTURES "/schema1_ledger.sql"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(old).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, script.readAll().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const Ran first = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), old}, QStringLiteral("ja_JP.UTF-8"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("古い形式の台帳を新しい形式にしました")));
+    EXPECT_TRUE(first.err.contains(QStringLiteral("二重に記録されていた記録 3 件"))) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains(QStringLiteral("読めない記録 6 件")));
+    EXPECT_EQ(Squeeze(Lines(first.out).constLast()).section(QLatin1Char(' '), 0, 1), QStringLiteral("合計 3"));
+    const Ran again = Ledger({QStringLiteral("summary"), QStringLiteral("--ledger"), old}, QStringLiteral("ja_JP.UTF-8"));
+    EXPECT_FALSE(again.err.contains(QStringLiteral("古い形式"))) << again.err.toStdString();
 }
 
 }  // namespace
