@@ -31,11 +31,13 @@ include_directories(BEFORE ${TOLLVUE_WINDOWS_INCLUDE})
 add_library(win32_types INTERFACE)
 target_include_directories(win32_types INTERFACE ${PROJECT_SOURCE_DIR})
 
-# Win32 is the system's; only the file functions and the port descriptor
-# are ours.
+# Win32 is the system's; only the file functions, the port descriptor and
+# the port names are ours.
 add_library(win32 STATIC
+  platform/win32/port_number.cpp
   platform/win32/windows/ansi_file.cpp
-  platform/win32/windows/port_descriptor.cpp)
+  platform/win32/windows/port_descriptor.cpp
+  platform/win32/windows/port_names.cpp)
 target_link_libraries(win32 PUBLIC win32_types)
 tollvue_warnings(win32)
 

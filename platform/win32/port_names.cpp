@@ -9,10 +9,6 @@
 namespace win32 {
 namespace {
 
-constexpr std::string_view kDevicePrefix = "\\\\.\\";
-
-char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The link each port was seen as in this process, and where it last
 // pointed. Kept by the link's path: another configuration folder is
 // another set of links.
@@ -35,14 +31,6 @@ std::string LinkTarget(const std::string& link) {
 }
 
 }  // namespace
-
-int ParsePortNumber(std::string_view name) {
-    if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix) name.remove_prefix(kDevicePrefix.size());
-    if (name.size() != 4) return 0;
-    if (ToUpperAscii(name[0]) != 'C' || ToUpperAscii(name[1]) != 'O' || ToUpperAscii(name[2]) != 'M') return 0;
-    const char digit = name[3];
-    return digit >= '1' && digit <= '9' ? digit - '0' : 0;
-}
 
 std::string PortLinkPath(int number, const char* xdgConfigHome, const char* home) {
     std::string folder;
