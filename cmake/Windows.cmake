@@ -55,7 +55,7 @@ add_library(afx STATIC
   platform/afx/windows/file_dialog.cpp
   platform/afx/windows/gdi.cpp
   platform/afx/windows/window.cpp)
-target_link_libraries(afx PUBLIC afx_core win32 codepage comctl32 comdlg32 gdi32 user32)
+target_link_libraries(afx PUBLIC afx_core win32 codepage comctl32 comdlg32 gdi32 shell32 user32)
 tollvue_warnings(afx)
 
 add_library(afx_main OBJECT platform/afx/windows/main.cpp)

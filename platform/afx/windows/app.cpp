@@ -1,27 +1,41 @@
 // The application object, its name and resources, and message boxes.
 #include <process.h>
 
+#include <string>
+
 #include "platform/afx/afx.h"
+#include "platform/codepage/cp932.h"
+
+#include <shellapi.h>  // after <windows.h>, which afx.h brings
 
 namespace {
 
 CWinApp* theApplication = nullptr;
 
-// The program file's name without its folder and extension.
-CString ProgramName() {
+// The program file's path, and where its name starts in it; empty when
+// the system cannot say.
+std::string ProgramPath(std::size_t& nameStart) {
     char path[MAX_PATH * 2] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return CString("Tollvue");
-    std::string name(path, length);
+    nameStart = 0;
+    if (length == 0 || length >= sizeof path) return {};
+    const std::string program(path, length);
     // '\\' may be the second byte of a code page 932 character.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(name[i]))) {
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        if (IsDBCSLeadByteEx(932, static_cast<BYTE>(program[i]))) {
             ++i;
-        } else if (name[i] == '\\' || name[i] == '/') {
-            start = i + 1;
+        } else if (program[i] == '\\' || program[i] == '/') {
+            nameStart = i + 1;
         }
     }
+    return program;
+}
+
+// The program file's name without its folder and extension.
+CString ProgramName() {
+    std::size_t start = 0;
+    std::string name = ProgramPath(start);
+    if (name.empty()) return CString("Tollvue");
     name.erase(0, start);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
@@ -49,7 +63,18 @@ HICON CWinApp::LoadIcon(UINT id) const { return ::LoadIconA(GetModuleHandleA(nul
 
 BOOL CWinApp::Enable3dControlsStatic() { return TRUE; }
 
-void CWinApp::OnHelp() {}
+// The program's help file (help\ in the program's folder), in the system's
+// viewer for it.
+void CWinApp::OnHelp() {
+    std::size_t nameStart = 0;
+    const std::string help = ProgramPath(nameStart).substr(0, nameStart) + "help\\tollvue-help.html";
+    CWnd* owner = AfxGetMainWnd();
+    const bool there = GetFileAttributesA(help.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!there || reinterpret_cast<INT_PTR>(ShellExecuteA(owner != nullptr ? owner->m_hWnd : nullptr, "open",
+                                                          help.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) <= 32) {
+        AfxMessageBox(cp932::FromUtf8Lossy("ヘルプ ファイルを開けません。\n").append(help).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    }
+}
 
 CWinApp* AfxGetApp() { return theApplication; }
 

@@ -116,6 +116,13 @@ struct AfxDialogProcedure {
             }
             return focusDefault;
         }
+        // F1 in a dialog: the application's Help command, as the platform raises it.
+        if (message == WM_HELP) {
+            LRESULT result = 0;
+            if (CWinApp* app = AfxGetApp()) app->OnWndMsg(WM_COMMAND, MAKEWPARAM(ID_HELP, 0), 0, &result);
+            SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
         if (message == WM_COMMAND) {
             if (!dialog.OnCommand(wParam, lParam)) return FALSE;
             SetWindowLongPtrA(window, DWLP_MSGRESULT, 0);
