@@ -8,11 +8,11 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/win32/transient_errno.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 
 // What is left of a time-out begun at start; -1 waits without a limit.
 int Left(Clock::time_point start, long timeoutMilliseconds) {
@@ -46,7 +46,7 @@ int ReadLine(int line, unsigned char* buffer, int room) {
     const ssize_t got = read(line, buffer, static_cast<std::size_t>(room));
     if (got > 0) return static_cast<int>(got);
     // A terminal reads 0 only once it has hung up.
-    if (got < 0 && Transient(errno)) return 0;
+    if (got < 0 && win32::TransientErrno(errno)) return 0;
     return -1;
 }
 
@@ -59,7 +59,7 @@ bool WriteLine(int line, const unsigned char* bytes, int count, long limit) {
             done += static_cast<int>(put);
             continue;
         }
-        if (put == 0 || !Transient(errno)) return false;
+        if (put == 0 || !win32::TransientErrno(errno)) return false;
         const int left = Left(start, limit);
         if (left == 0) return false;
         pollfd ready{line, POLLOUT, 0};

@@ -9,25 +9,46 @@ constexpr DWORD kDeviceListSize = 4096;
 
 }  // namespace
 
-std::string PortFailureCause(DWORD error) {
+PortProblem PortProblemOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
-            return serial_text::kNoDevice;
+            return PortProblem::NoDevice;
         case ERROR_ACCESS_DENIED:
-            return serial_text::kNoPermission;
+            return PortProblem::NoPermission;
         case ERROR_SHARING_VIOLATION:
-            return serial_text::kInUse;
+            return PortProblem::InUse;
         default:
-            return serial_text::kNotSerial;
+            return PortProblem::NotSerial;
     }
+}
+
+std::string PortFailureCause(DWORD error) {
+    switch (PortProblemOf(error)) {
+        case PortProblem::NoDevice:
+            return serial_text::kNoDevice;
+        case PortProblem::NoPermission:
+            return serial_text::kNoPermission;
+        case PortProblem::InUse:
+            return serial_text::kInUse;
+        case PortProblem::None:
+        case PortProblem::NotSerial:
+            break;
+    }
+    return serial_text::kNotSerial;
+}
+
+std::string PortDevicePathOf(const std::string& device) {
+    // QueryDosDeviceA's list: the first text is the device.
+    char path[kDeviceListSize] = {};
+    if (device.empty() || device[0] == '/' || QueryDosDeviceA(device.c_str(), path, sizeof path) == 0) return device;
+    return path;
 }
 
 std::string PortFailureDetail(LPCSTR deviceName, DWORD error) {
     std::string line = deviceName;
-    // QueryDosDeviceA's list: the first text is the device.
-    char device[kDeviceListSize];
-    if (QueryDosDeviceA(deviceName, device, sizeof device) != 0) line += std::string(serial_text::kDeviceArrow) + device;
+    const std::string device = PortDevicePathOf(line);
+    if (device != line) line += serial_text::kDeviceArrow + device;
     return line + ": " + PortFailureCause(error);
 }
 

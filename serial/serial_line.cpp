@@ -2,26 +2,7 @@
 
 #include "platform/win32/port_descriptor.h"
 #include "platform/win32/port_names.h"
-#include "serial/port_failure.h"
 #include "serial/serial_port.h"
-
-namespace {
-
-SerialLine::Problem ProblemOf(DWORD error) {
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return SerialLine::Problem::NoDevice;
-    case ERROR_ACCESS_DENIED:
-        return SerialLine::Problem::NoPermission;
-    case ERROR_SHARING_VIOLATION:
-        return SerialLine::Problem::InUse;
-    default:
-        return SerialLine::Problem::NotSerial;
-    }
-}
-
-}  // namespace
 
 SerialLine::~SerialLine() { Close(); }
 
@@ -31,14 +12,10 @@ SerialLine::Problem SerialLine::Open(const std::string& device) {
     if (OpenSerialPort(m_port, device.c_str(), 9600, 8, 1, 1, 1) != 0) return Problem::None;
     const DWORD error = GetLastError();
     m_failureDetail = PortFailureDetail(device.c_str(), error);
-    return ProblemOf(error);
+    return PortProblemOf(error);
 }
 
-std::string SerialLine::DevicePath(const std::string& device) {
-    char path[MAX_PATH * 4] = {};
-    if (device.empty() || device[0] == '/' || QueryDosDeviceA(device.c_str(), path, sizeof path) == 0) return device;
-    return path;
-}
+std::string SerialLine::DevicePath(const std::string& device) { return PortDevicePathOf(device); }
 
 std::string SerialLine::WatchedPath(const std::string& device) {
     const int number = device.empty() || device[0] == '/' ? 0 : win32::ParsePortNumber(device);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/win32.h"
+#include "serial/port_failure.h"
 
 class SerialLine {
 public:
@@ -15,13 +16,7 @@ public:
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
-    enum class Problem {
-        None,          // the line is open
-        NoDevice,
-        NoPermission,  // the user may not read and write it
-        InUse,         // another program holds it
-        NotSerial,     // it opened, but cannot be set up as the unit's line
-    };
+    using Problem = PortProblem;
     // "COM1" to "COM9", mapped to a device as the window maps them, or a
     // device path.
     Problem Open(const std::string& device);

@@ -6,8 +6,6 @@
 #include "app/tollvue_dialog.h"
 #include "protocol/protocol_globals.h"
 #include "protocol/history_decoder.h"
-#include "protocol/session.h"
-#include "protocol/session_state.h"
 #include "serial/serial_globals.h"
 #include "serial/serial_texts.h"
 
@@ -83,13 +81,13 @@ UINT CTollvueDialog::MonitorLoop() {
             for (int complete = AssembleFrame(waiting); complete != 0; complete = AssembleHeldFrame()) {
                 if (!InterpretFrame()) continue;
                 // The reply goes out before any decoding, list or table work.
-                const BYTE reply = ReplyByte(SessionState);
-                SendReply(&reply, 1);
-                if (SessionState == HistoryDataReceived) {
+                const ReceiveStep& step = g_receivePath.Step();
+                SendReply(&step.reply, 1);
+                if (step.HistoryRecord()) {
                     const HistoryRecord record = DecodeHistoryFrame(g_receivePath.Frame());
                     SendMessage(WM_HISTORY_RECORD, reinterpret_cast<WPARAM>(g_receivePath.Frame()),
                                 reinterpret_cast<LPARAM>(&record));
-                } else if (SessionState == HistoryEndReceived) {
+                } else if (step.HistoryEnd()) {
                     AfxMessageBox(serial_text::kHistoryEndReceived, MB_ICONINFORMATION);
                 }
             }

@@ -9,6 +9,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/comm_state.h"
 #include "platform/win32/error.h"
+#include "platform/win32/transient_errno.h"
 
 namespace win32 {
 namespace {
@@ -21,7 +22,6 @@ constexpr DWORD kAllPurgeFlags = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR |
 // Serial numbers tell a transfer from a later one on the same event.
 std::atomic<std::uint64_t> g_nextSerial{1};
 
-bool Transient(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
 bool DeviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE; }
 
 std::int64_t Earliest(std::int64_t a, std::int64_t b) {
@@ -447,7 +447,7 @@ void Port::LoseDevice() {
 
 bool Port::TransferFailed(ssize_t result) {
     // read(2) gives 0 only on a line that has hung up (VMIN is 1).
-    if (result < 0 && Transient(errno)) return false;
+    if (result < 0 && TransientErrno(errno)) return false;
     LoseDevice();
     return true;
 }
