@@ -72,7 +72,11 @@ const char* ReadRow(const SqliteStatement& row, LedgerRecord& r) {
 std::string RowText(const SqliteStatement& row) {
     std::string text = row.Text(kDate) + " " + row.Text(kTime) + " " + row.Text(kEntryRoute) + "-" +
                        row.Text(kEntryGate);
-    if (!row.Text(kExitRoute).empty()) text += " " + row.Text(kExitRoute) + "-" + row.Text(kExitGate);
+    // Appended piece by piece: GCC 12 takes "literal" + a temporary for an
+    // overlapping copy (-Wrestrict) under the package's flags.
+    if (!row.Text(kExitRoute).empty()) {
+        text.append(" ").append(row.Text(kExitRoute)).append("-").append(row.Text(kExitGate));
+    }
     return text + " " + std::to_string(row.Integer(kFee));
 }
 

@@ -44,12 +44,6 @@ std::string SelectedIds(SqlStatement& statement, const RecordSelection& selectio
     return "SELECT id FROM records" + where.text;
 }
 
-std::string IdList(std::span<const std::int64_t> ids) {
-    std::string list = "[";
-    for (std::size_t i = 0; i < ids.size(); ++i) list += (i == 0 ? "" : ",") + std::to_string(ids[i]);
-    return list + "]";
-}
-
 }  // namespace
 
 bool MarkRecords(LedgerFile& file, const RecordSelection& selection, const MarkChange& change,
@@ -69,7 +63,7 @@ bool MarkRecordIds(LedgerFile& file, std::span<const std::int64_t> ids, const Ma
     SqlStatement statement;
     AppendChange(statement, change, now);
     statement.text += " AND id IN (SELECT value FROM json_each(:ids))";
-    statement.Bind("ids", IdList(ids));
+    statement.Bind("ids", IdListValue(ids));
     return Run(file, statement, &changed);
 }
 
@@ -100,7 +94,7 @@ bool DeleteRecordIds(LedgerFile& file, std::span<const std::int64_t> ids, std::i
     if (ids.empty()) return true;
     SqlStatement statement;
     statement.text = "DELETE FROM records WHERE id IN (SELECT value FROM json_each(:ids))";
-    statement.Bind("ids", IdList(ids));
+    statement.Bind("ids", IdListValue(ids));
     return Run(file, statement, &deleted);
 }
 

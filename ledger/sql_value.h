@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,3 +46,14 @@ struct SqlStatement {
 
     void Bind(std::string name, SqlValue value) { binds.emplace_back(std::move(name), std::move(value)); }
 };
+
+// Record ids bound as one text, "[1,2,3]", that the statement reads as a
+// JSON array: a list of any length is still one value.
+inline std::string IdListValue(std::span<const std::int64_t> ids) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        if (i != 0) list += ',';
+        list += std::to_string(ids[i]);
+    }
+    return list + "]";
+}

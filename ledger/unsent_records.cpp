@@ -45,9 +45,6 @@ bool CountUnsentOfOthers(LedgerFile& file, const std::string& vehicle,
 
 bool MarkSent(LedgerFile& file, const std::string& vehicle, std::int64_t after, std::int64_t last,
               std::span<const std::int64_t> leftOut) {
-    std::string list = "[";
-    for (const std::int64_t id : leftOut) list += (list.size() > 1 ? "," : "") + std::to_string(id);
-    list += "]";
     SqliteStatement mark;
     int result = mark.Prepare(file.Handle(),
                               "UPDATE records SET synced = 1 WHERE synced = 0 AND vehicle = :vehicle AND id > :after"
@@ -56,7 +53,7 @@ bool MarkSent(LedgerFile& file, const std::string& vehicle, std::int64_t after, 
     binds.Bind("vehicle", vehicle);
     binds.Bind("after", after);
     binds.Bind("last", last);
-    binds.Bind("left_out", list);
+    binds.Bind("left_out", IdListValue(leftOut));
     if (result == SQLITE_OK) result = mark.Bind(binds);
     if (result == SQLITE_OK) result = mark.Step();
     return result == SQLITE_DONE || file.FailWithDatabase(result);
