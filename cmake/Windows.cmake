@@ -51,6 +51,7 @@ target_link_libraries(afx_core PUBLIC win32_types)
 tollvue_warnings(afx_core)
 
 add_library(afx STATIC
+  platform/afx/message_map.cpp
   platform/afx/windows/app.cpp
   platform/afx/windows/file_dialog.cpp
   platform/afx/windows/gdi.cpp
@@ -102,6 +103,7 @@ find_program(TOLLVUE_HOST_CXX NAMES c++ g++ REQUIRED)
 set(resource_tool ${CMAKE_BINARY_DIR}/resource_script)
 add_custom_command(OUTPUT ${resource_tool}
   COMMAND ${TOLLVUE_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR}
+    "-DTOLLVUE_VERSION_RESOURCE=\"${TOLLVUE_VERSION_RESOURCE}\""
     ${PROJECT_SOURCE_DIR}/platform/afx/windows/resource_script.cpp ${PROJECT_SOURCE_DIR}/app/resources.cpp
     -o ${resource_tool}
   DEPENDS platform/afx/windows/resource_script.cpp app/resources.cpp app/resource.h

@@ -42,7 +42,6 @@ inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SETTEXT = 0x000C;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
-inline constexpr UINT WM_CTLCOLOR = 0x0019;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
@@ -151,132 +150,12 @@ struct RECT {
 };
 typedef RECT* LPRECT;
 
-class CSize : public SIZE {
-public:
-    CSize() : SIZE{0, 0} {}
-    CSize(LONG width, LONG height) : SIZE{width, height} {}
-    friend bool operator==(const CSize& a, const CSize& b) { return a.cx == b.cx && a.cy == b.cy; }
-};
-
-class CRect : public RECT {
-public:
-    CRect() : RECT{0, 0, 0, 0} {}
-    CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    LONG Width() const { return right - left; }
-    LONG Height() const { return bottom - top; }
-    operator LPRECT() { return this; }
-    friend bool operator==(const CRect& a, const CRect& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    }
-};
-
-// ---- CString ---------------------------------------------------------------
-
-// A byte string in code page 932. Short texts (the dates, times, codes and
-// fees of the history records) are held without a heap allocation.
-class CString {
-public:
-    CString() = default;
-    CString(LPCSTR text);  // NOLINT(google-explicit-constructor): as the platform's string class
-    CString(LPCSTR text, int length);
-    explicit CString(char ch, int repeat = 1);
-
-    int GetLength() const { return static_cast<int>(m_text.size()); }
-    BOOL IsEmpty() const { return m_text.empty(); }
-    void Empty() { m_text.clear(); }
-    LPCSTR GetString() const { return m_text.c_str(); }
-    operator LPCSTR() const { return m_text.c_str(); }  // NOLINT(google-explicit-constructor)
-
-    CString Mid(int first) const;
-    CString Mid(int first, int count) const;
-    int Find(char ch, int start = 0) const;
-    int Find(LPCSTR sub, int start = 0) const;
-    int Compare(LPCSTR other) const;
-
-    CString& operator=(LPCSTR text);
-    CString& operator+=(const CString& text);
-    CString& operator+=(LPCSTR text);
-    CString& operator+=(char ch);
-    friend CString operator+(const CString& a, const CString& b);
-    friend CString operator+(const CString& a, LPCSTR b);
-    friend CString operator+(LPCSTR a, const CString& b);
-    friend bool operator==(const CString& a, const CString& b) { return a.m_text == b.m_text; }
-    friend bool operator==(const CString& a, LPCSTR b);
-
-    void Format(LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
-    void FormatV(LPCSTR format, va_list args) __attribute__((format(printf, 2, 0)));
-
-    // Loads a string resource; FALSE, and the text is empty, when there is none.
-    BOOL LoadString(UINT id);
-
-private:
-    std::string m_text;
-};
-
-// ---- Resources -------------------------------------------------------------
-//
-// The program's resources are data that it compiles in: dialog templates,
-// strings, icons and the version information. The program defines
-// AfxProgramResources(); the library finds everything there by id.
-
-struct AFX_DLGITEMTEMPLATE {
-    LPCSTR windowClass;  // "Button", "Static" or "SysListView32"
-    LPCSTR text;         // for an icon, "#" and the icon's resource id
-    int id;
-    short x, y, cx, cy;  // dialog units
-    DWORD style;
-    DWORD exStyle;
-};
-
-struct AFX_DLGTEMPLATE {
-    UINT id;
-    LPCSTR caption;
-    short x, y, cx, cy;  // dialog units
-    DWORD style;
-    DWORD exStyle;
-    LPCSTR fontFace;
-    WORD pointSize;
-    std::span<const AFX_DLGITEMTEMPLATE> items;
-};
-
-struct AFX_STRING_RESOURCE {
-    UINT id;
-    LPCSTR text;
-};
-
-// The program's usage, printed for --help: in Japanese, and in English for
-// every other language.
-constexpr UINT AFX_IDS_USAGE = 0xEF00;
-constexpr UINT AFX_IDS_USAGE_ENGLISH = 0xEF01;
-
-// A 16-colour icon: one text row per pixel row, one character per pixel,
-// '.' for transparent and a hexadecimal digit for a colour of the palette.
-struct AFX_ICON_RESOURCE {
-    UINT id;
-    int width;
-    int height;
-    std::span<const COLORREF, 16> palette;
-    std::span<const LPCSTR> rows;
-};
-
-struct AFX_VERSION_RESOURCE {
-    LPCSTR fileVersion;
-    LPCSTR productVersion;
-    LPCSTR internalName;
-    LPCSTR originalFilename;
-    LPCSTR productName;
-    WORD language;
-    WORD codePage;
-};
-
-struct AFX_RESOURCES {
-    std::span<const AFX_DLGTEMPLATE> dialogs;
-    std::span<const AFX_STRING_RESOURCE> strings;
-    std::span<const AFX_ICON_RESOURCE> icons;
-    const AFX_VERSION_RESOURCE* version;
-};
-
-const AFX_RESOURCES& AfxProgramResources();
+// The geometry classes, the string class and the resources' records, as
+// on Windows. GCC checks the string's formats as the C library's printf.
+#define AFX_PRINTF_FORMAT printf
+#include "platform/afx/afx_geometry.h"
+#include "platform/afx/afx_string.h"
+#include "platform/afx/afx_resources.h"
 
 // ---- GDI -------------------------------------------------------------------
 
@@ -313,118 +192,9 @@ public:
     ~CPaintDC() override;
 };
 
-class CGdiObject {
-public:
-    virtual ~CGdiObject();
-};
+#include "platform/afx/afx_brush.h"
 
-class CBrush : public CGdiObject {
-public:
-    CBrush() = default;
-    ~CBrush() override;  // deletes the brush it holds
-    CBrush(const CBrush&) = delete;
-    CBrush& operator=(const CBrush&) = delete;
-
-    BOOL CreateSolidBrush(COLORREF color);
-    BOOL Attach(HBRUSH brush);
-    operator HBRUSH() const { return m_hObject; }  // NOLINT(google-explicit-constructor)
-
-private:
-    HBRUSH m_hObject = nullptr;
-};
-
-// ---- Message maps ----------------------------------------------------------
-
-class CCmdTarget;
-typedef LRESULT (*AFX_PMSG)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
-
-struct AFX_MSGMAP_ENTRY {
-    UINT nMessage;  // 0 ends the map
-    UINT nCode;     // notification code of WM_COMMAND
-    UINT nID;       // control id of WM_COMMAND, otherwise 0
-    AFX_PMSG pfn;
-};
-
-struct AFX_MSGMAP {
-    const AFX_MSGMAP* (*pfnGetBaseMap)();
-    const AFX_MSGMAP_ENTRY* lpEntries;
-};
-
-// Adapters from a message's two parameters to a handler's own signature;
-// the handler may be the class's own or a base class's.
-template <class T, auto F>
-LRESULT AfxSig_v(CCmdTarget* target, WPARAM, LPARAM) {
-    (static_cast<T*>(target)->*F)();
-    return 0;
-}
-template <class T, auto F>
-LRESULT AfxSig_vwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
-    (static_cast<T*>(target)->*F)(static_cast<UINT>(wParam), lParam);
-    return 0;
-}
-template <class T, auto F>
-LRESULT AfxSig_hcur(CCmdTarget* target, WPARAM, LPARAM) {
-    return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*F)());
-}
-template <class T, auto F>
-LRESULT AfxSig_lwl(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
-    return (static_cast<T*>(target)->*F)(wParam, lParam);
-}
-// WM_CTLCOLOR carries the device context in wParam and this record in lParam.
-struct AFX_CTLCOLOR {
-    CWnd* pWnd;
-    UINT nCtlType;
-};
-template <class T, auto F>
-LRESULT AfxSig_ctlcolor(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
-    const auto* ctl = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
-    return reinterpret_cast<LRESULT>(
-        (static_cast<T*>(target)->*F)(reinterpret_cast<CDC*>(wParam), ctl->pWnd, ctl->nCtlType));
-}
-
-#define DECLARE_MESSAGE_MAP()                          \
-protected:                                             \
-    static const AFX_MSGMAP* GetThisMessageMap();      \
-    const AFX_MSGMAP* GetMessageMap() const override;
-
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                \
-    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }        \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                         \
-        using ThisClass [[maybe_unused]] = theClass; /* unused by an empty map */             \
-        using TheBaseClass = baseClass;                                                       \
-        static const AFX_MSGMAP_ENTRY messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                     \
-        {0, 0, 0, nullptr}};                                                                  \
-        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, messageEntries}; \
-        return &messageMap;                                                                   \
-    }
-
-#define ON_WM_SYSCOMMAND() {WM_SYSCOMMAND, 0, 0, &AfxSig_vwl<ThisClass, &ThisClass::OnSysCommand>},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, &AfxSig_v<ThisClass, &ThisClass::OnPaint>},
-#define ON_WM_QUERYDRAGICON() {WM_QUERYDRAGICON, 0, 0, &AfxSig_hcur<ThisClass, &ThisClass::OnQueryDragIcon>},
-#define ON_WM_CTLCOLOR() {WM_CTLCOLOR, 0, 0, &AfxSig_ctlcolor<ThisClass, &ThisClass::OnCtlColor>},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, &AfxSig_v<ThisClass, &ThisClass::OnDestroy>},
-#define ON_BN_CLICKED(id, memberFxn) {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), &AfxSig_v<ThisClass, &ThisClass::memberFxn>},
-#define ON_COMMAND(id, memberFxn) ON_BN_CLICKED(id, memberFxn)
-#define ON_MESSAGE(message, memberFxn) {message, 0, 0, &AfxSig_lwl<ThisClass, &ThisClass::memberFxn>},
-
-#define afx_msg
-
-class CObject {
-public:
-    virtual ~CObject() = default;
-};
-
-class CCmdTarget : public CObject {
-public:
-    // Finds the handler of a message in the maps, most derived class first;
-    // FALSE when none handles it.
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-
-protected:
-    static const AFX_MSGMAP* GetThisMessageMap();
-    virtual const AFX_MSGMAP* GetMessageMap() const;
-};
+#include "platform/afx/afx_msgmap.h"
 
 // ---- Windows ---------------------------------------------------------------
 
@@ -490,16 +260,6 @@ private:
     friend void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 };
 
-class CDataExchange {
-public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
-    CWnd* m_pDlgWnd;
-    BOOL m_bSaveAndValidate;
-};
-
-// Binds a control object to the dialog's control with that id.
-void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
-
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
@@ -522,20 +282,6 @@ protected:
     CWnd* m_pParentWnd;
 
     DECLARE_MESSAGE_MAP()
-};
-
-// The list view in report view.
-class CListCtrl : public CWnd {
-public:
-    int InsertColumn(int column, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1, int subItem = -1);
-    BOOL DeleteColumn(int column);
-    int InsertItem(int item, LPCSTR text);
-    BOOL SetItemText(int item, int subItem, LPCSTR text);
-    BOOL DeleteAllItems();
-    DWORD GetExtendedStyle() const;
-    DWORD SetExtendedStyle(DWORD exStyle);
-    CSize ApproximateViewRect(CSize size = CSize(-1, -1), int count = -1) const;
-    BOOL Scroll(CSize size);
 };
 
 class CFileDialog : public CDialog {
@@ -583,37 +329,4 @@ private:
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
                            UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
 
-class CWinApp : public CWinThread {
-public:
-    // Without a name the application takes the program file's name without
-    // its extension; that name captions every message box.
-    explicit CWinApp(LPCSTR appName = nullptr);
-    ~CWinApp() override;
-
-    virtual BOOL InitInstance();
-    HICON LoadIcon(UINT id) const;
-    BOOL Enable3dControlsStatic();
-
-    LPCSTR m_pszAppName = nullptr;
-
-    // Default help: there is no help file.
-    afx_msg void OnHelp();
-
-protected:
-
-    DECLARE_MESSAGE_MAP()
-
-private:
-    CString m_appName;
-};
-
-CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
-void AfxEnableControlContainer();
-
-// A message box owned by the main window and captioned with the
-// application's name. It may be called from any thread: it runs on the
-// window thread and the caller waits for the answer. A box that names no
-// icon and asks OK, OK-Cancel, Yes-No or Yes-No-Cancel shows the
-// exclamation icon.
-int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+#include "platform/afx/afx_app.h"

@@ -1,38 +1,11 @@
+// Delivering messages to the window objects and their default handling,
+// over the toolkit's widgets; the maps' lookup is in message_map.cpp.
 #include <QPainter>
 #include <QWindow>
 
 #include "platform/afx/dialog_widget.h"
 #include "platform/afx/gdi.h"
 #include "platform/afx/window.h"
-
-// ---- Message maps ----------------------------------------------------------
-
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, entries};
-    return &map;
-}
-
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
-
-BOOL CCmdTarget::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    const UINT id = static_cast<UINT>(wParam & 0xFFFF);
-    const UINT code = static_cast<UINT>((wParam >> 16) & 0xFFFF);
-    for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
-         map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry != nullptr && entry->nMessage != 0; ++entry) {
-            if (entry->nMessage != message) continue;
-            if (message == WM_COMMAND && (entry->nID != id || entry->nCode != code)) continue;
-            const LRESULT value = entry->pfn(this, wParam, lParam);
-            if (result != nullptr) *result = value;
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
-END_MESSAGE_MAP()
 
 // ---- Delivery --------------------------------------------------------------
 
@@ -103,7 +76,7 @@ LRESULT AfxWindow::DefaultProcessing(CWnd* target, UINT message, WPARAM wParam, 
         case WM_PAINT:
             PaintDialogBackground(window);
             return 0;
-        case WM_CTLCOLOR: {
+        case AFX_WM_CTLCOLOR: {
             const auto* info = reinterpret_cast<const AFX_CTLCOLOR*>(lParam);
             return reinterpret_cast<LRESULT>(target->CWnd::OnCtlColor(reinterpret_cast<CDC*>(wParam),
                                                                       info != nullptr ? info->pWnd : nullptr,
@@ -125,7 +98,7 @@ AfxColors AfxWindow::AskColors(AfxWindow* window, UINT kind) {
     CDC dc;
     const AFX_CTLCOLOR info{window->wnd, kind};
     auto brush = reinterpret_cast<HBRUSH>(
-        Send(dialog->wnd, WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&info)));
+        Send(dialog->wnd, AFX_WM_CTLCOLOR, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&info)));
     if (brush == nullptr) brush = GetSysColorBrush(COLOR_BTNFACE);
     AfxColors colors;
     colors.background = afx::ToQColor(brush->color);

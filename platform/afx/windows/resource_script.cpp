@@ -6,7 +6,7 @@
 // byte is a backslash).
 //   resource_script VERSION SCRIPT ICON-FILE
 // VERSION is the project's version (1.0.0.1); the resources' own version
-// text must say the same.
+// text, which the build fills in from it, must say the same.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
