@@ -115,7 +115,7 @@ constexpr AFX_ICON_RESOURCE kIcons[] = {
 };
 
 constexpr AFX_VERSION_RESOURCE kVersion = {
-    "1, 0, 0, 1", "1, 0, 0, 1", "Tollvue", "Tollvue.EXE", "Tollvue ｱﾌﾟﾘｹｰｼｮﾝ", 0x0411, 1200,
+    TOLLVUE_VERSION_RESOURCE, TOLLVUE_VERSION_RESOURCE, "Tollvue", "Tollvue.EXE", "Tollvue ｱﾌﾟﾘｹｰｼｮﾝ", 0x0411, 1200,
 };
 
 constexpr AFX_RESOURCES kResources = {kDialogs, kStrings, kIcons, &kVersion};

@@ -23,14 +23,17 @@ function(tollvue_install_private_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${TOLLVUE_INSTALL_PROGRAMDIR})
 endfunction()
 
-# A manual page (name.N), compressed as Debian ships them.
+# A manual page (name.N), compressed as Debian ships them. Its .TH line
+# names the version as @PROJECT_VERSION@, filled in here.
 function(tollvue_install_man page)
   get_filename_component(name "${page}" NAME)
   string(REGEX MATCH "[0-9]$" section "${name}")
-  set(packed "${CMAKE_CURRENT_BINARY_DIR}/${name}.gz")
+  set(configured "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  configure_file("${page}" "${configured}" @ONLY)
+  set(packed "${configured}.gz")
   add_custom_command(OUTPUT "${packed}"
-    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh "${CMAKE_CURRENT_SOURCE_DIR}/${page}" "${packed}"
-    DEPENDS "${page}" VERBATIM)
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh "${configured}" "${packed}"
+    DEPENDS "${configured}" VERBATIM)
   add_custom_target(man_${name} ALL DEPENDS "${packed}")
   install(FILES "${packed}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endfunction()

@@ -15,11 +15,22 @@ The package holds the program with its launcher and menu entry,
 tollvue-read, which serves the unit without a window (also as a systemd
 service on a vehicle PC), a sample database and a simulated on-board unit
 (tollvue-simunit) for trying the programs without a car.")
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tollvue developers <tollvue@example.org>" CACHE STRING
-  "Maintainer field of the Debian package")
+# Who answers for the package: its Maintainer field and the changelog's
+# signature. As with Debian's own tools, DEBFULLNAME and DEBEMAIL name the
+# packager when they are set; the project itself has no mail address.
+if(NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  if("$ENV{DEBFULLNAME}" STREQUAL "")
+    set(maintainer "The Tollvue developers <$ENV{DEBEMAIL}>")
+  endif()
+else()
+  set(maintainer "The Tollvue developers <developers@tollvue.invalid>")
+endif()
+set(TOLLVUE_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING
+  "The Debian package's maintainer, as \"Name <address>\"")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOLLVUE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tollvue.example.org/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries from the binaries; besides them the window needs the
 # toolkit's X11 plugin, its Japanese translations and the Japanese font,
@@ -34,10 +45,12 @@ set(CPACK_GENERATOR DEB)
 
 # What Debian asks of every package's documentation folder.
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The newest entry names the project's version and the maintainer.
+configure_file(packaging/changelog.in "${PROJECT_BINARY_DIR}/changelog" @ONLY)
 set(packed_changelog "${PROJECT_BINARY_DIR}/changelog.gz")
 add_custom_command(OUTPUT "${packed_changelog}"
-  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh "${PROJECT_SOURCE_DIR}/packaging/changelog" "${packed_changelog}"
-  DEPENDS packaging/changelog VERBATIM)
+  COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh "${PROJECT_BINARY_DIR}/changelog" "${packed_changelog}"
+  DEPENDS "${PROJECT_BINARY_DIR}/changelog" VERBATIM)
 add_custom_target(package_changelog ALL DEPENDS "${packed_changelog}")
 install(FILES "${packed_changelog}" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME tollvue)
