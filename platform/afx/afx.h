@@ -85,8 +85,6 @@ inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
 inline constexpr UINT MB_DEFMASK = 0x00000F00;
 
 // OnCtlColor kinds.
-inline constexpr UINT CTLCOLOR_EDIT = 1;
-inline constexpr UINT CTLCOLOR_LISTBOX = 2;
 inline constexpr UINT CTLCOLOR_BTN = 3;
 inline constexpr UINT CTLCOLOR_DLG = 4;
 inline constexpr UINT CTLCOLOR_STATIC = 6;
@@ -100,7 +98,6 @@ int GetSystemMetrics(int index);
 
 // Menus.
 inline constexpr UINT MF_STRING = 0x00000000;
-inline constexpr UINT MF_GRAYED = 0x00000001;
 inline constexpr UINT MF_SEPARATOR = 0x00000800;
 
 // Window and control styles, as dialog templates give them.

@@ -29,7 +29,6 @@ public:
     CString Mid(int first, int count) const;
     int Find(char ch, int start = 0) const;
     int Find(LPCSTR sub, int start = 0) const;
-    int Compare(LPCSTR other) const;
 
     CString& operator=(LPCSTR text);
     CString& operator+=(const CString& text);
@@ -42,11 +41,13 @@ public:
     friend bool operator==(const CString& a, LPCSTR b);
 
     void Format(LPCSTR format, ...) __attribute__((format(AFX_PRINTF_FORMAT, 2, 3)));
-    void FormatV(LPCSTR format, va_list args) __attribute__((format(AFX_PRINTF_FORMAT, 2, 0)));
 
     // Loads a string resource; FALSE, and the text is empty, when there is none.
     BOOL LoadString(UINT id);
 
 private:
+    int Compare(LPCSTR other) const;
+    void FormatV(LPCSTR format, va_list args) __attribute__((format(AFX_PRINTF_FORMAT, 2, 0)));
+
     std::string m_text;
 };

@@ -36,7 +36,6 @@ void ShowSystemMenu(AfxWindow* dialog, const QPoint& globalPosition) {
         }
         QAction* action = popup->addAction(FromCp932(item.text));
         action->setProperty(kCommandProperty, static_cast<qulonglong>(item.id));
-        action->setEnabled((item.flags & MF_GRAYED) == 0);
     }
     QWidget* widget = dialog->widget;
     QObject::connect(popup, &QMenu::triggered, widget, [dialog, widget](QAction* action) {

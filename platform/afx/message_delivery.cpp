@@ -126,13 +126,14 @@ void CWnd::OnPaint() { AfxWindow::DefaultProcessing(this, WM_PAINT, 0, 0); }
 
 HCURSOR CWnd::OnQueryDragIcon() { return nullptr; }
 
-HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd*, UINT nCtlColor) {
-    const int index = nCtlColor == CTLCOLOR_EDIT || nCtlColor == CTLCOLOR_LISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
+HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd*, UINT) {
+    // Only buttons, static texts and the dialog itself ask: each is on the
+    // face colour.
     if (pDC != nullptr) {
         pDC->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
-        pDC->m_hDC->bkColor = GetSysColor(index);
+        pDC->m_hDC->bkColor = GetSysColor(COLOR_BTNFACE);
     }
-    return GetSysColorBrush(index);
+    return GetSysColorBrush(COLOR_BTNFACE);
 }
 
 void CWnd::OnDestroy() {}
