@@ -1,6 +1,7 @@
 // The full export for spreadsheets: every stored field of each record.
 #include <QStringList>
 
+#include "ledger_ui/csv_field.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/record_names.h"
 
@@ -10,18 +11,7 @@ const char kHeader[] =
     "日付,時刻,入口路線番号,入口路線,入口料金所番号,入口料金所,出口路線番号,出口路線,出口料金所番号,出口料金所,"
     "料金,車両,用途,目的,メモ,非表示,印の日時,読んだ日時,読んだ機器,記録のバイト";
 
-// RFC 4180: quoted when it holds a comma, a quote or a line break.
-QString Field(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString Text(const std::string& text) { return Field(QString::fromStdString(text)); }
+QString Text(const std::string& text) { return CsvField(QString::fromStdString(text)); }
 
 }  // namespace
 
@@ -49,13 +39,13 @@ bool LedgerCsvBytes(const RecordStream& records, std::string& bytes, std::string
             Text(IsoDate(r.date)),
             Text(IsoTime(r.time)),
             Text(CodeText(r.entry.route)),
-            Field(entry.route),
+            CsvField(entry.route),
             Text(CodeText(r.entry.gate)),
-            Field(entry.gate),
+            CsvField(entry.gate),
             Text(CodeText(r.exit.route)),
-            Field(exit.route),
+            CsvField(exit.route),
             Text(CodeText(r.exit.gate)),
-            Field(exit.gate),
+            CsvField(exit.gate),
             QString::number(r.fee),
             Text(r.vehicle),
             UseText(kept.marks.use),

@@ -1,6 +1,7 @@
 // The usage-statement CSV.
 #include <QStringList>
 
+#include "ledger_ui/csv_field.h"
 #include "ledger_ui/ledger_exports.h"
 #include "ledger_ui/record_names.h"
 #include "platform/codepage/cp932.h"
@@ -14,17 +15,6 @@ const char kHeader15[] =
 const char kHeader13[] =
     "利用年月日（自）,時分（自）,利用年月日（至）,時分（至）,利用ＩＣ（自）,利用ＩＣ（至）,割引前料金,"
     "ＥＴＣ割引額,通行料金,車種,車両番号,ＥＴＣカード番号,備考";
-
-// Quoted only when it must be: a vehicle's name is the user's own text.
-QString Field(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 }  // namespace
 
@@ -46,11 +36,11 @@ bool StatementCsvBytes(const RecordStream& records, StatementLayout layout, std:
         const QString time = QString::fromStdString(IsoTime(r.time).substr(0, 5));
         const PlaceNames entry = records.names->Place(r.entry, r.entryName);
         const QString exitGate = r.Barrier() ? entry.gate : records.names->Place(r.exit, r.exitName).gate;
-        QStringList fields = {date, time, date, time, Field(entry.gate), Field(exitGate), QString(), QString(),
+        QStringList fields = {date, time, date, time, CsvField(entry.gate), CsvField(exitGate), QString(), QString(),
                               QString::number(r.fee)};
         // The card knows of no rebate: none applied, and the whole fee paid later.
         if (current) fields << QStringLiteral("0") << QString::number(r.fee);
-        fields << QString() << Field(QString::fromStdString(r.vehicle)) << QString() << QString();
+        fields << QString() << CsvField(QString::fromStdString(r.vehicle)) << QString() << QString();
         out += cp932::FromUtf8Lossy((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toStdString());
         return true;
     });
