@@ -30,7 +30,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 
@@ -38,6 +37,7 @@
 #include <set>
 
 #include "history/file_replace.h"
+#include "platform/afx/help_dialog.h"
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_settings.h"
 #include "ledger/record_marks.h"
@@ -132,23 +132,8 @@ std::string ReadBytes(const QString& path) {
 QIcon LedgerWindowIcon() { return QIcon::fromTheme(QStringLiteral("tollvue"), QIcon(QStringLiteral(":/icons/tollvue.png"))); }
 
 QDialog* MakeHelpWindow(QWidget* parent) {
-    auto* help = new QDialog(parent);
-    help->setObjectName(QStringLiteral("help"));
-    help->setWindowTitle(QStringLiteral("Tollvue のヘルプ"));
-    auto* layout = new QVBoxLayout(help);
-    auto* text = new QTextBrowser;
-    text->setObjectName(QStringLiteral("helpText"));
-    text->setOpenExternalLinks(true);
     QFile file(QStringLiteral(":/help/tollvue-help.html"));
-    if (file.open(QIODevice::ReadOnly)) text->setHtml(QString::fromUtf8(file.readAll()));
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QDialog::close);
-    layout->addWidget(buttons);
-    const QSize screen = help->screen() != nullptr ? help->screen()->availableSize() : QSize(1024, 600);
-    help->resize(QSize(720, 640).boundedTo(screen - QSize(40, 60)));
-    return help;
+    return MakeHelpDialog(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString(), parent);
 }
 
 LedgerWindow::LedgerWindow(LedgerSource source, std::unique_ptr<NameBook> names, QWidget* parent)

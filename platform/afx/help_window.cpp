@@ -3,17 +3,13 @@
 // a window of its own.
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QPointer>
-#include <QPushButton>
-#include <QScreen>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 
 #include <string>
 
 #include "platform/afx/afx.h"
+#include "platform/afx/help_dialog.h"
 #include "platform/codepage/cp932.h"
 
 namespace {
@@ -37,22 +33,8 @@ void CWinApp::OnHelp() {
         AfxMessageBox(cp932::FromUtf8Lossy(text).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    auto* help = new QDialog;
+    QDialog* help = MakeHelpDialog(QString::fromUtf8(file.readAll()));
     help->setAttribute(Qt::WA_DeleteOnClose);
-    help->setObjectName(QStringLiteral("help"));
-    help->setWindowTitle(QStringLiteral("Tollvue のヘルプ"));
-    auto* layout = new QVBoxLayout(help);
-    auto* text = new QTextBrowser;
-    text->setObjectName(QStringLiteral("helpText"));
-    text->setOpenExternalLinks(true);
-    text->setHtml(QString::fromUtf8(file.readAll()));
-    layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, help, &QDialog::close);
-    layout->addWidget(buttons);
-    const QSize screen = help->screen() != nullptr ? help->screen()->availableSize() : QSize(1024, 600);
-    help->resize(QSize(720, 640).boundedTo(screen - QSize(40, 60)));
     theHelp = help;
     help->show();
 }
