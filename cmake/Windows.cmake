@@ -65,18 +65,6 @@ tollvue_warnings(afx_main)
 
 # ---- The program ---------------------------------------------------------------
 
-# As in the Linux tree (CMakeLists.txt): each subsystem folder adds its
-# files to these three libraries.
-add_library(tollvue_logic STATIC cmake/placeholder.cpp)
-target_link_libraries(tollvue_logic PUBLIC afx_core win32_types)
-tollvue_program_target(tollvue_logic)
-add_library(tollvue_io STATIC cmake/placeholder.cpp)
-target_link_libraries(tollvue_io PUBLIC tollvue_logic win32)
-tollvue_program_target(tollvue_io)
-add_library(tollvue_program STATIC cmake/placeholder.cpp)
-target_link_libraries(tollvue_program PUBLIC tollvue_io afx win32)
-tollvue_program_target(tollvue_program)
-
 # The window's calls into the ledger, answered so that no ledger starts.
 add_library(tollvue_ledger STATIC windows/no_ledger.cpp)
 target_include_directories(tollvue_ledger PUBLIC ${PROJECT_SOURCE_DIR})
@@ -87,11 +75,8 @@ function(tollvue_install_private_program target)
   install(TARGETS ${target} RUNTIME DESTINATION .)
 endfunction()
 
-add_subdirectory(protocol)
-add_subdirectory(database)
-add_subdirectory(history)
-add_subdirectory(serial)
-add_subdirectory(app)
+# The same libraries and folders as in the Linux tree.
+include(cmake/Program.cmake)
 set_target_properties(Tollvue PROPERTIES WIN32_EXECUTABLE ON)
 
 # ---- The program file's resources --------------------------------------------
