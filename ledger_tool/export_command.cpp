@@ -36,15 +36,15 @@ int RunExport(int argc, char** argv) {
     QCommandLineParser parser;
     const RecordOptions options;
     const QCommandLineOption format(QStringLiteral("format"),
-                                    Say("tollvue (Tollvue の CSV), statement (利用明細 CSV, 15 項目), statement13 "
+                                    ByLanguage("tollvue (Tollvue の CSV), statement (利用明細 CSV, 15 項目), statement13 "
                                         "(以前の 13 項目), ledger (すべての項目の UTF-8 CSV), pdf (精算書)",
                                         "tollvue (Tollvue's CSV), statement (usage-statement CSV, 15 fields), statement13 "
                                         "(the older 13 fields), ledger (every field, UTF-8 CSV) or pdf (a claim report)"),
                                     QStringLiteral("tollvue|statement|statement13|ledger|pdf"));
     parser.addOption(format);
-    parser.addPositionalArgument(QStringLiteral("FILE"), Say("書き出すファイル", "the file to write"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), ByLanguage("書き出すファイル", "the file to write"));
     if (const auto code = ParseOrExit(parser, QCoreApplication::arguments(), options, QStringLiteral("export"),
-                                      Say("台帳の記録をファイルに書き出します。ファイルは書き終えてから置き換えます。\n"
+                                      ByLanguage("台帳の記録をファイルに書き出します。ファイルは書き終えてから置き換えます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない, "
                                           "5 ファイルを書けない",
                                           "Writes the ledger's records to FILE, replacing it only once the new one is whole.\n"
@@ -57,7 +57,7 @@ int RunExport(int argc, char** argv) {
     if (!QStringList{QStringLiteral("tollvue"), QStringLiteral("statement"), QStringLiteral("statement13"),
                      QStringLiteral("ledger"), QStringLiteral("pdf")}
              .contains(kind)) {
-        PrintError(Say("--format は tollvue, statement, statement13, ledger, pdf のどれかです",
+        PrintError(ByLanguage("--format は tollvue, statement, statement13, ledger, pdf のどれかです",
                        "--format is tollvue, statement, statement13, ledger or pdf"));
         return ledger_exit::kUsage;
     }
@@ -80,11 +80,11 @@ int RunExport(int argc, char** argv) {
                                  bytes, error);
     }
     if (!made) {
-        PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(error)));
+        PrintError(ByLanguage("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(error)));
         return ledger_exit::kLedger;
     }
     if (!WriteExportFile(QFile::encodeName(path).toStdString(), bytes, UserIsJapanese(), error)) {
-        PrintError(Say("%1 を書けません: %2", "cannot write %1: %2").arg(path, QString::fromStdString(error)));
+        PrintError(ByLanguage("%1 を書けません: %2", "cannot write %1: %2").arg(path, QString::fromStdString(error)));
         return ledger_exit::kOutput;
     }
     return ledger_exit::kDone;

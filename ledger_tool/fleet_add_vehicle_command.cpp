@@ -24,7 +24,7 @@ bool ReadPassword(std::string& password) {
     const bool terminal = isatty(STDIN_FILENO) == 1;
     termios before{};
     if (terminal && tcgetattr(STDIN_FILENO, &before) == 0) {
-        std::fputs(Say("パスワード: ", "Password: ").toUtf8().constData(), stderr);
+        std::fputs(ByLanguage("パスワード: ", "Password: ").toUtf8().constData(), stderr);
         termios quiet = before;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
@@ -53,7 +53,7 @@ std::string PassField(const std::string& value) {
 int RunFleetAddVehicleCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        Say("一台の車両のログインを作り、その車両の名前 (tollvue.conf の vehicle=) に結び付けます。このログインは\n"
+        ByLanguage("一台の車両のログインを作り、その車両の名前 (tollvue.conf の vehicle=) に結び付けます。このログインは\n"
             "その車両の記録を加えて読み返すことだけができます。パスワードは --password-stdin で標準入力から読むか、\n"
             "作って一度だけ表示します (その PC の ~/.pgpass に置いてください)。サーバーはパスワードそのものを保存しません。\n"
             "終了コード: 0 成功, 2 コマンドラインの誤り・名前が使えない, 4 サーバーに届かない・拒否された・すでにある",
@@ -65,33 +65,26 @@ int RunFleetAddVehicleCommand(const QStringList& arguments) {
             "refused, or the vehicle or login is there already."));
     parser.addHelpOption();
     const QCommandLineOption source(QStringLiteral("source"),
-                                    Say("サーバー (所有者の接続)", "the server (an owner's connection)"),
+                                    ByLanguage("サーバー (所有者の接続)", "the server (an owner's connection)"),
                                     QStringLiteral("SERVICE"));
     const QCommandLineOption login(QStringLiteral("login"),
-                                   Say("ログイン名 (既定: データベースと車両の名前から作る)",
+                                   ByLanguage("ログイン名 (既定: データベースと車両の名前から作る)",
                                        "the login's name (default: made from the database's and the vehicle's)"),
                                    QStringLiteral("LOGIN"));
     const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"),
-                                           Say("パスワードを標準入力から一行読む", "read the password from standard input (one line)"));
+                                           ByLanguage("パスワードを標準入力から一行読む", "read the password from standard input (one line)"));
     parser.addOptions({source, login, passwordStdin});
-    parser.addPositionalArgument(QStringLiteral("NAME"), Say("車両の名前", "the vehicle's name"));
-    if (!parser.parse(arguments)) {
-        PrintError(parser.errorText());
-        return ledger_exit::kUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return ledger_exit::kDone;
-    }
+    parser.addPositionalArgument(QStringLiteral("NAME"), ByLanguage("車両の名前", "the vehicle's name"));
+    if (const std::optional<int> done = ParseWithHelp(parser, arguments)) return *done;
     if (!parser.isSet(source) || parser.positionalArguments().size() != 1) {
-        PrintError(Say("車両の名前を一つと --source SERVICE を指定してください", "give one vehicle NAME and --source SERVICE"));
+        PrintError(ByLanguage("車両の名前を一つと --source SERVICE を指定してください", "give one vehicle NAME and --source SERVICE"));
         return ledger_exit::kUsage;
     }
     VehicleLogin request;
     request.vehicle = parser.positionalArguments().first().toStdString();
     if (parser.isSet(login)) request.login = parser.value(login).toStdString();
     if (parser.isSet(passwordStdin) && !ReadPassword(request.password)) {
-        PrintError(Say("標準入力にパスワードがありません", "no password on standard input"));
+        PrintError(ByLanguage("標準入力にパスワードがありません", "no password on standard input"));
         return ledger_exit::kUsage;
     }
 
@@ -111,24 +104,24 @@ int RunFleetAddVehicleCommand(const QStringList& arguments) {
         return ledger_exit::kServer;
     }
     const std::string host = added.host.empty() || added.host[0] == '/' ? "HOST" : added.host;
-    std::printf("%s\n", Say("車両「%1」のログイン: %2", "the login of vehicle \"%1\": %2")
+    std::printf("%s\n", ByLanguage("車両「%1」のログイン: %2", "the login of vehicle \"%1\": %2")
                             .arg(QString::fromStdString(request.vehicle), QString::fromStdString(added.login))
                             .toUtf8()
                             .constData());
     if (!added.password.empty()) {
-        std::printf("%s\n", Say("パスワード (この一度だけ表示します): %1", "password (shown this once only): %1")
+        std::printf("%s\n", ByLanguage("パスワード (この一度だけ表示します): %1", "password (shown this once only): %1")
                                 .arg(QString::fromStdString(added.password))
                                 .toUtf8()
                                 .constData());
     }
     const std::string password = added.password.empty() ? "PASSWORD" : PassField(added.password);
-    std::printf("%s\n  %s:%s:%s:%s:%s\n", Say("その PC の ~/.pgpass (0600) に:", "for that PC's ~/.pgpass (mode 0600):")
+    std::printf("%s\n  %s:%s:%s:%s:%s\n", ByLanguage("その PC の ~/.pgpass (0600) に:", "for that PC's ~/.pgpass (mode 0600):")
                                              .toUtf8()
                                              .constData(),
                 PassField(host).c_str(), PassField(added.port).c_str(), PassField(added.database).c_str(),
                 PassField(added.login).c_str(), password.c_str());
     if (host == "HOST") {
-        std::printf("%s\n", Say("(HOST は その PC から見たサーバーの名前)", "(HOST: the server's name as that PC reaches it)")
+        std::printf("%s\n", ByLanguage("(HOST は その PC から見たサーバーの名前)", "(HOST: the server's name as that PC reaches it)")
                                 .toUtf8()
                                 .constData());
     }

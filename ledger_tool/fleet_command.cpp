@@ -21,7 +21,7 @@ int RunFleetCommand(const QStringList& arguments) {
     }
     const bool help = name == QLatin1String("--help") || name == QLatin1String("-h");
     const QString usage =
-        Say("使い方: tollvue-ledger fleet init --source SERVICE\n"
+        ByLanguage("使い方: tollvue-ledger fleet init --source SERVICE\n"
             "        tollvue-ledger fleet add-vehicle NAME --source SERVICE [--login LOGIN] [--password-stdin]\n"
             "init はフリートのサーバーに表と権限を作り、add-vehicle は一台の車両のログインを作ります\n"
             "(どちらもデータベースの所有者の接続で)。詳しくは各コマンドの --help を見てください。\n",
@@ -33,7 +33,7 @@ int RunFleetCommand(const QStringList& arguments) {
         std::fputs(usage.toUtf8().constData(), stdout);
         return ledger_exit::kDone;
     }
-    if (!name.isEmpty()) PrintError(Say("fleet にそのコマンドはありません: %1", "no such fleet command: %1").arg(name));
+    if (!name.isEmpty()) PrintError(ByLanguage("fleet にそのコマンドはありません: %1", "no such fleet command: %1").arg(name));
     std::fputs(usage.toUtf8().constData(), stderr);
     return ledger_exit::kUsage;
 }

@@ -13,7 +13,7 @@
 int RunFleetInitCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        Say("フリートのサーバーにスキーマ tollvue、記録の表、車両用 (tollvue_vehicles) と事務所用 (tollvue_office) の\n"
+        ByLanguage("フリートのサーバーにスキーマ tollvue、記録の表、車両用 (tollvue_vehicles) と事務所用 (tollvue_office) の\n"
             "グループロール、その権限と行単位のセキュリティを作ります。車両のログインは自分の車両の記録を加え\n"
             "読むことだけができ、事務所はすべての記録を読むだけです。すでにあれば形を確かめるだけです。\n"
             "終了コード: 0 成功, 2 コマンドラインの誤り・サーバーの指定が使えない, 4 サーバーに届かない・拒否された・\n"
@@ -26,20 +26,13 @@ int RunFleetInitCommand(const QStringList& arguments) {
             "reached, refused, or holds tables of another shape."));
     parser.addHelpOption();
     const QCommandLineOption source(QStringLiteral("source"),
-                                    Say("サーバー (所有者の接続: サービス名か接続文字列)",
+                                    ByLanguage("サーバー (所有者の接続: サービス名か接続文字列)",
                                         "the server (an owner's connection: a service name or connection string)"),
                                     QStringLiteral("SERVICE"));
     parser.addOption(source);
-    if (!parser.parse(arguments)) {
-        PrintError(parser.errorText());
-        return ledger_exit::kUsage;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return ledger_exit::kDone;
-    }
+    if (const std::optional<int> done = ParseWithHelp(parser, arguments)) return *done;
     if (!parser.isSet(source) || !parser.positionalArguments().isEmpty()) {
-        PrintError(Say("--source SERVICE を一つだけ指定してください", "give --source SERVICE, and nothing else"));
+        PrintError(ByLanguage("--source SERVICE を一つだけ指定してください", "give --source SERVICE, and nothing else"));
         return ledger_exit::kUsage;
     }
     const FleetAdminReport report = FleetInit(parser.value(source).toStdString());

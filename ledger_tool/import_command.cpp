@@ -33,14 +33,14 @@ int RunImportCommand(const QStringList& arguments) {
               "3 the ledger cannot be opened or written.");
     const QCommandLineOption vehicle(
         QStringLiteral("vehicle"),
-        Say("記録を読んだ車両 (既定: tollvue.conf の vehicle=)", "the vehicle the records were read in (default: vehicle= of tollvue.conf)"),
+        ByLanguage("記録を読んだ車両 (既定: tollvue.conf の vehicle=)", "the vehicle the records were read in (default: vehicle= of tollvue.conf)"),
         QStringLiteral("V"));
     line.parser.addOption(vehicle);
-    line.parser.addPositionalArgument("FILE", Say("加える保存した一覧", "saved lists to add"), "FILE...");
+    line.parser.addPositionalArgument("FILE", ByLanguage("加える保存した一覧", "saved lists to add"), "FILE...");
     if (const std::optional<int> code = line.Parse(arguments)) return *code;
     const QStringList files = line.parser.positionalArguments();
     if (files.isEmpty()) {
-        PrintError(Say("保存した一覧を一つ以上指定してください", "name at least one saved list"));
+        PrintError(ByLanguage("保存した一覧を一つ以上指定してください", "name at least one saved list"));
         return ledger_exit::kUsage;
     }
 
@@ -63,29 +63,29 @@ int RunImportCommand(const QStringList& arguments) {
             ImportSavedList(ledger, QFile::encodeName(file).toStdString(), vehicleName, readAt, UserIsJapanese());
         switch (done.outcome) {
         case ListImport::Outcome::Unreadable:
-            PrintError(Say("%1: 読めません: %2", "%1: cannot be read: %2").arg(file, QString::fromStdString(done.cause)));
+            PrintError(ByLanguage("%1: 読めません: %2", "%1: cannot be read: %2").arg(file, QString::fromStdString(done.cause)));
             code = ledger_exit::kPartly;
             continue;
         case ListImport::Outcome::NotAList:
-            PrintError(Say("%1: 断りました: 一行目が保存した一覧の見出しではありません",
+            PrintError(ByLanguage("%1: 断りました: 一行目が保存した一覧の見出しではありません",
                            "%1: refused: its first line is not the header of a saved list")
                            .arg(file));
             code = ledger_exit::kPartly;
             continue;
         case ListImport::Outcome::LedgerFailed:
-            PrintError(Say("%1: 何も加えませんでした: %2", "%1: nothing added: %2")
+            PrintError(ByLanguage("%1: 何も加えませんでした: %2", "%1: nothing added: %2")
                            .arg(file, QString::fromStdString(LedgerFailureMessage(ledger.Failure(), UserIsJapanese()))));
             return ledger_exit::kLedger;
         case ListImport::Outcome::Added:
             break;
         }
-        Print(Say("%1: %2 件追加, %3 件は登録済み, %4 行を拒否", "%1: %2 added, %3 already there, %4 rejected")
+        Print(ByLanguage("%1: %2 件追加, %3 件は登録済み, %4 行を拒否", "%1: %2 added, %3 already there, %4 rejected")
                   .arg(file)
                   .arg(done.added)
                   .arg(done.held)
                   .arg(done.rejected.size()));
         for (const RejectedLine& rejected : done.rejected) {
-            PrintError(Say("%1: %2 行目: %3", "%1: line %2: %3")
+            PrintError(ByLanguage("%1: %2 行目: %3", "%1: line %2: %3")
                            .arg(file)
                            .arg(rejected.line)
                            .arg(QString::fromUtf8(LineFaultText(rejected.fault, UserIsJapanese()))));

@@ -28,7 +28,7 @@ struct OpenedForChange {
 // false after a message.
 bool OpenForChange(const QCommandLineParser& parser, const RecordOptions& options, OpenedForChange& opened) {
     if (parser.isSet(options.source)) {
-        PrintError(Say("共有サーバーの台帳はここでは変えられません。記録を読んだ PC で変えてください",
+        PrintError(ByLanguage("共有サーバーの台帳はここでは変えられません。記録を読んだ PC で変えてください",
                        "the fleet server's ledger is not changed here; change the records on the PC that read them"));
         return false;
     }
@@ -70,18 +70,18 @@ int RunMark(int argc, char** argv) {
     LoadToolkitTranslations();
     QCommandLineParser parser;
     const RecordOptions options;
-    const QCommandLineOption business(QStringLiteral("business"), Say("業務の利用にする", "mark as business"));
-    const QCommandLineOption personal(QStringLiteral("private"), Say("私用にする", "mark as private"));
-    const QCommandLineOption noUse(QStringLiteral("no-use"), Say("業務・私用の区別を消す", "clear business or private"));
-    const QCommandLineOption purpose(QStringLiteral("purpose"), Say("目的 (空で消す)", "the purpose (empty clears it)"),
+    const QCommandLineOption business(QStringLiteral("business"), ByLanguage("業務の利用にする", "mark as business"));
+    const QCommandLineOption personal(QStringLiteral("private"), ByLanguage("私用にする", "mark as private"));
+    const QCommandLineOption noUse(QStringLiteral("no-use"), ByLanguage("業務・私用の区別を消す", "clear business or private"));
+    const QCommandLineOption purpose(QStringLiteral("purpose"), ByLanguage("目的 (空で消す)", "the purpose (empty clears it)"),
                                      QStringLiteral("TEXT"));
-    const QCommandLineOption note(QStringLiteral("note"), Say("メモ (空で消す)", "a note (empty clears it)"), QStringLiteral("TEXT"));
-    const QCommandLineOption hide(QStringLiteral("hide"), Say("一覧・合計・書き出しから隠す", "hide from lists, totals and exports"));
-    const QCommandLineOption unhide(QStringLiteral("unhide"), Say("隠した記録を戻す", "show hidden records again"));
+    const QCommandLineOption note(QStringLiteral("note"), ByLanguage("メモ (空で消す)", "a note (empty clears it)"), QStringLiteral("TEXT"));
+    const QCommandLineOption hide(QStringLiteral("hide"), ByLanguage("一覧・合計・書き出しから隠す", "hide from lists, totals and exports"));
+    const QCommandLineOption unhide(QStringLiteral("unhide"), ByLanguage("隠した記録を戻す", "show hidden records again"));
     parser.addOptions({business, personal, noUse, purpose, note, hide, unhide});
     if (const auto code = ParseOrExit(
             parser, app.arguments(), options, QStringLiteral("mark"),
-            Say("選んだ記録に業務・私用、目的、メモを付け、隠し、また戻します。選び方は summary と同じ "
+            ByLanguage("選んだ記録に業務・私用、目的、メモを付け、隠し、また戻します。選び方は summary と同じ "
                 "(--from, --to, --road, --vehicle, --use) か --record DATE TIME です。変えた件数を表示します。\n"
                 "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・書けない",
                 "Marks the selected records business or private, gives them a purpose or a note, hides them or "
@@ -93,7 +93,7 @@ int RunMark(int argc, char** argv) {
     }
     if (parser.isSet(business) + parser.isSet(personal) + parser.isSet(noUse) > 1 ||
         (parser.isSet(hide) && parser.isSet(unhide))) {
-        PrintError(Say("--business, --private, --no-use は一つだけ、--hide と --unhide はどちらかだけです",
+        PrintError(ByLanguage("--business, --private, --no-use は一つだけ、--hide と --unhide はどちらかだけです",
                        "give one of --business, --private and --no-use, and one of --hide and --unhide"));
         return ledger_exit::kUsage;
     }
@@ -106,7 +106,7 @@ int RunMark(int argc, char** argv) {
     if (parser.isSet(hide)) change.hidden = true;
     if (parser.isSet(unhide)) change.hidden = false;
     if (change.Empty()) {
-        PrintError(Say("付ける印がありません (--business, --purpose, --hide など)",
+        PrintError(ByLanguage("付ける印がありません (--business, --purpose, --hide など)",
                        "no mark given (--business, --purpose, --hide and so on)"));
         return ledger_exit::kUsage;
     }
@@ -114,7 +114,7 @@ int RunMark(int argc, char** argv) {
         if (text == nullptr) continue;
         for (const char ch : *text) {
             if (static_cast<unsigned char>(ch) < 0x20) {
-                PrintError(Say("目的とメモに制御文字は使えません", "a purpose or note holds no control character"));
+                PrintError(ByLanguage("目的とメモに制御文字は使えません", "a purpose or note holds no control character"));
                 return ledger_exit::kUsage;
             }
         }
@@ -126,7 +126,7 @@ int RunMark(int argc, char** argv) {
         PrintError(QString::fromStdString(LedgerFailureMessage(opened.file.Failure(), UserIsJapanese())));
         return ledger_exit::kLedger;
     }
-    Print(Say("%1 件の記録を変更しました", "%1 record(s) changed").arg(changed));
+    Print(ByLanguage("%1 件の記録を変更しました", "%1 record(s) changed").arg(changed));
     return ledger_exit::kDone;
 }
 
@@ -135,11 +135,11 @@ int RunDelete(int argc, char** argv) {
     LoadToolkitTranslations();
     QCommandLineParser parser;
     const RecordOptions options;
-    const QCommandLineOption yes(QStringLiteral("yes"), Say("確かめずに削除する (スクリプト用)", "delete without asking (for scripts)"));
+    const QCommandLineOption yes(QStringLiteral("yes"), ByLanguage("確かめずに削除する (スクリプト用)", "delete without asking (for scripts)"));
     parser.addOption(yes);
     if (const auto code = ParseOrExit(
             parser, app.arguments(), options, QStringLiteral("delete"),
-            Say("選んだ記録を台帳から削除します。選び方は mark と同じです。端末では件数を示して確かめます。\n"
+            ByLanguage("選んだ記録を台帳から削除します。選び方は mark と同じです。端末では件数を示して確かめます。\n"
                 "終了コード: 0 成功 (やめたときも), 2 コマンドラインの誤り、または端末でなく --yes もない, "
                 "3 台帳を開けない・書けない",
                 "Deletes the selected records from the ledger, selected as for mark. On a terminal it asks first, "
@@ -149,13 +149,13 @@ int RunDelete(int argc, char** argv) {
         return *code;
     }
     if (NoSelection(parser, options)) {
-        PrintError(Say("削除する記録を選んでください (--from, --to, --road, --vehicle, --use, --record)",
+        PrintError(ByLanguage("削除する記録を選んでください (--from, --to, --road, --vehicle, --use, --record)",
                        "select the records to delete (--from, --to, --road, --vehicle, --use, --record)"));
         return ledger_exit::kUsage;
     }
     const bool terminal = isatty(STDIN_FILENO) == 1;
     if (!parser.isSet(yes) && !terminal) {
-        PrintError(Say("端末でないので確かめられません。--yes を付けてください", "no terminal to ask on: add --yes"));
+        PrintError(ByLanguage("端末でないので確かめられません。--yes を付けてください", "no terminal to ask on: add --yes"));
         return ledger_exit::kUsage;
     }
     OpenedForChange opened;
@@ -166,7 +166,7 @@ int RunDelete(int argc, char** argv) {
         return ledger_exit::kLedger;
     }
     if (count > 0 && !parser.isSet(yes)) {
-        std::fputs(Say("%1 件の記録を台帳から削除します。元に戻せません。よろしいですか? [y/N] ",
+        std::fputs(ByLanguage("%1 件の記録を台帳から削除します。元に戻せません。よろしいですか? [y/N] ",
                        "Delete %1 records from the ledger? This cannot be undone. [y/N] ")
                        .arg(count)
                        .toUtf8()
@@ -176,7 +176,7 @@ int RunDelete(int argc, char** argv) {
         std::string answer;
         std::getline(std::cin, answer);
         if (answer != "y" && answer != "Y" && answer != "yes" && answer != "はい") {
-            Print(Say("削除しませんでした", "nothing deleted"));
+            Print(ByLanguage("削除しませんでした", "nothing deleted"));
             return ledger_exit::kDone;
         }
     }
@@ -185,6 +185,6 @@ int RunDelete(int argc, char** argv) {
         PrintError(QString::fromStdString(LedgerFailureMessage(opened.file.Failure(), UserIsJapanese())));
         return ledger_exit::kLedger;
     }
-    Print(Say("%1 件の記録を削除しました", "%1 record(s) deleted").arg(deleted));
+    Print(ByLanguage("%1 件の記録を削除しました", "%1 record(s) deleted").arg(deleted));
     return ledger_exit::kDone;
 }

@@ -43,9 +43,9 @@ void PrintTable(const QString& title, const std::vector<ShownTotal>& totals, boo
     for (const ShownTotal& t : totals) {
         lines.push_back({roads ? QStringLiteral("%1 %2").arg(t.key, t.name) : t.key, t.count, t.fee});
     }
-    const QString countTitle = Say("件数", "count");
-    const QString feeTitle = Say("合計(円)", "total (yen)");
-    const QString totalLabel = Say("合計", "total");
+    const QString countTitle = ByLanguage("件数", "count");
+    const QString feeTitle = ByLanguage("合計(円)", "total (yen)");
+    const QString totalLabel = ByLanguage("合計", "total");
     int labelWidth = std::max(DisplayWidth(title), DisplayWidth(totalLabel));
     for (const Line& line : lines) labelWidth = std::max(labelWidth, DisplayWidth(line.label));
     const int countWidth = std::max(DisplayWidth(countTitle), static_cast<int>(QString::number(total.count).size()));
@@ -70,12 +70,12 @@ int RunSummary(int argc, char** argv) {
     LoadToolkitTranslations();
     QCommandLineParser parser;
     const RecordOptions options;
-    const QCommandLineOption by(QStringLiteral("by"), Say("month (月別、既定), road (路線別), use (業務・私用別)",
+    const QCommandLineOption by(QStringLiteral("by"), ByLanguage("month (月別、既定), road (路線別), use (業務・私用別)",
                                                                        "month (the default), road or use (business or private)"),
                                 QStringLiteral("month|road|use"), QStringLiteral("month"));
     parser.addOption(by);
     if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral("summary"),
-                                      Say("台帳の記録の月別・路線別・用途別の件数と合計を表示します。隠した記録は --hidden のときだけ含めます。\n"
+                                      ByLanguage("台帳の記録の月別・路線別・用途別の件数と合計を表示します。隠した記録は --hidden のときだけ含めます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない・読めない",
                                           "Prints the count and fee total of the ledger's records by month, road or use; hidden records only with --hidden.\n"
                                           "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened or read"),
@@ -84,7 +84,7 @@ int RunSummary(int argc, char** argv) {
     }
     const QString kind = parser.value(by);
     if (kind != QStringLiteral("month") && kind != QStringLiteral("road") && kind != QStringLiteral("use")) {
-        PrintError(Say("--by は month, road, use のどれかです: %1", "--by is month, road or use: %1").arg(kind));
+        PrintError(ByLanguage("--by は month, road, use のどれかです: %1", "--by is month, road or use: %1").arg(kind));
         return ledger_exit::kUsage;
     }
     SelectedRecords selected = SelectRecords(parser, options);
@@ -99,7 +99,7 @@ int RunSummary(int argc, char** argv) {
                       NamedTotals(queries, selected.selection, totalsBy, *selected.names, first) &&
                       (months || NamedTotals(queries, selected.selection, TotalsBy::ExitRoad, *selected.names, second));
     if (!read) {
-        PrintError(Say("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(queries.Error())));
+        PrintError(ByLanguage("台帳を読めません: %1", "cannot read the ledger: %1").arg(QString::fromStdString(queries.Error())));
         return ledger_exit::kLedger;
     }
     if (totalsBy == TotalsBy::Use) {
@@ -109,17 +109,17 @@ int RunSummary(int argc, char** argv) {
                    (b.key.isEmpty() ? 2 : b.key == QStringLiteral("business") ? 0 : 1);
         });
         for (ShownTotal& t : first) {
-            t.key = t.key == QStringLiteral("business") ? Say("業務", "business")
-                    : t.key == QStringLiteral("private") ? Say("私用", "private")
-                                                         : Say("未指定", "none");
+            t.key = t.key == QStringLiteral("business") ? ByLanguage("業務", "business")
+                    : t.key == QStringLiteral("private") ? ByLanguage("私用", "private")
+                                                         : ByLanguage("未指定", "none");
         }
-        PrintTable(Say("用途", "use"), first, false, total);
+        PrintTable(ByLanguage("用途", "use"), first, false, total);
     } else if (months) {
-        PrintTable(Say("月", "month"), first, false, total);
+        PrintTable(ByLanguage("月", "month"), first, false, total);
     } else {
-        PrintTable(Say("入口路線", "entry road"), first, true, total);
+        PrintTable(ByLanguage("入口路線", "entry road"), first, true, total);
         std::fputs("\n", stdout);
-        PrintTable(Say("出口路線", "exit road"), second, true, total);
+        PrintTable(ByLanguage("出口路線", "exit road"), second, true, total);
     }
     return std::fflush(stdout) == 0 ? ledger_exit::kDone : ledger_exit::kOutput;
 }

@@ -50,19 +50,19 @@ int RunSyncCommand(const QStringList& arguments) {
               "setting, 3 the ledger cannot be opened or written, 4 the server cannot be reached, its tables are\n"
               "of another shape, or this login may not send.");
     const QCommandLineOption source(QStringLiteral("source"),
-                                    Say("送り先のサーバー (既定: [sync] service=)", "the server (default: [sync] service=)"),
+                                    ByLanguage("送り先のサーバー (既定: [sync] service=)", "the server (default: [sync] service=)"),
                                     QStringLiteral("SERVICE"));
     line.parser.addOption(source);
     if (const std::optional<int> code = line.Parse(arguments)) return *code;
     if (!line.parser.positionalArguments().isEmpty()) {
-        PrintError(Say("余分な引数があります: %1", "unexpected argument: %1").arg(line.parser.positionalArguments().value(0)));
+        PrintError(ByLanguage("余分な引数があります: %1", "unexpected argument: %1").arg(line.parser.positionalArguments().value(0)));
         return ledger_exit::kUsage;
     }
     const LedgerSettings settings = ReadLedgerSettings();
     const std::string service =
         line.parser.isSet(source) ? line.parser.value(source).toStdString() : settings.service;
     if (service.empty()) {
-        PrintError(Say("サーバーの指定がありません: %1 の [sync] service= か --source で指定してください",
+        PrintError(ByLanguage("サーバーの指定がありません: %1 の [sync] service= か --source で指定してください",
                        "no server: set [sync] service= in %1, or give --source")
                        .arg(QString::fromStdString(LedgerSettingsFile())));
         return ledger_exit::kUsage;

@@ -16,7 +16,7 @@
 
 bool UserIsJapanese() { return QLocale::system().language() == QLocale::Japanese; }
 
-QString Say(const char* japanese, const char* english) {
+QString ByLanguage(const char* japanese, const char* english) {
     return QString::fromUtf8(UserIsJapanese() ? japanese : english);
 }
 
@@ -40,6 +40,18 @@ LedgerWriteLine::LedgerWriteLine(const char* description)
     parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addOption(ledger);
+}
+
+std::optional<int> ParseWithHelp(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments)) {
+        PrintError(parser.errorText());
+        return ledger_exit::kUsage;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return ledger_exit::kDone;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> LedgerWriteLine::Parse(const QStringList& arguments) {
@@ -70,29 +82,29 @@ void TellUpgrade(const LedgerSource& source) {
 }
 
 RecordOptions::RecordOptions()
-    : from(QStringLiteral("from"), Say("この日 (YYYY-MM か YYYY-MM-DD) 以降の記録", "records from DATE (YYYY-MM or YYYY-MM-DD)"),
+    : from(QStringLiteral("from"), ByLanguage("この日 (YYYY-MM か YYYY-MM-DD) 以降の記録", "records from DATE (YYYY-MM or YYYY-MM-DD)"),
            QStringLiteral("DATE")),
-      to(QStringLiteral("to"), Say("この日 (YYYY-MM か YYYY-MM-DD) までの記録", "records up to DATE (YYYY-MM or YYYY-MM-DD)"),
+      to(QStringLiteral("to"), ByLanguage("この日 (YYYY-MM か YYYY-MM-DD) までの記録", "records up to DATE (YYYY-MM or YYYY-MM-DD)"),
          QStringLiteral("DATE")),
-      vehicle(QStringLiteral("vehicle"), Say("この車両の記録だけ", "records of this vehicle only"), QStringLiteral("V")),
+      vehicle(QStringLiteral("vehicle"), ByLanguage("この車両の記録だけ", "records of this vehicle only"), QStringLiteral("V")),
       road(QStringLiteral("road"),
-           Say("この路線か料金所 (名前の一部か番号) を通った記録だけ", "records through this road or gate (part of a name, or a number)"),
+           ByLanguage("この路線か料金所 (名前の一部か番号) を通った記録だけ", "records through this road or gate (part of a name, or a number)"),
            QStringLiteral("TEXT")),
-      use(QStringLiteral("use"), Say("business (業務), private (私用), none (未指定) の記録だけ",
+      use(QStringLiteral("use"), ByLanguage("business (業務), private (私用), none (未指定) の記録だけ",
                                      "records marked business, private, or none"),
           QStringLiteral("business|private|none")),
-      hidden(QStringLiteral("hidden"), Say("隠した記録も含める", "hidden records too")),
+      hidden(QStringLiteral("hidden"), ByLanguage("隠した記録も含める", "hidden records too")),
       record(QStringLiteral("record"),
-             Say("この日時の記録一件 (YYYY-MM-DD HH:MM:SS)", "the one record of this date and time (YYYY-MM-DD HH:MM:SS)"),
+             ByLanguage("この日時の記録一件 (YYYY-MM-DD HH:MM:SS)", "the one record of this date and time (YYYY-MM-DD HH:MM:SS)"),
              QStringLiteral("DATE TIME")),
-      ledger(QStringLiteral("ledger"), Say("読む台帳 (既定: %1)", "the ledger to read (default: %1)"),
+      ledger(QStringLiteral("ledger"), ByLanguage("読む台帳 (既定: %1)", "the ledger to read (default: %1)"),
              QStringLiteral("FILE")),
       source(QStringLiteral("source"),
-             Say("共有の PostgreSQL 台帳を読み取り専用で開く (サービス名)",
+             ByLanguage("共有の PostgreSQL 台帳を読み取り専用で開く (サービス名)",
                  "read the shared PostgreSQL ledger (a service name), read-only"),
              QStringLiteral("SERVICE")),
-      help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, Say("この説明", "show this help")),
-      version(QStringLiteral("version"), Say("版を表示", "show the version")) {
+      help(QStringList{QStringLiteral("h"), QStringLiteral("help")}, ByLanguage("この説明", "show this help")),
+      version(QStringLiteral("version"), ByLanguage("版を表示", "show the version")) {
     ledger.setDescription(ledger.description().arg(LedgerPathFromSettings()));
 }
 
@@ -127,37 +139,37 @@ std::optional<int> ParseOrExit(QCommandLineParser& parser, const QStringList& ar
         QString time = parser.value(options.record).section(QLatin1Char(' '), 1).trimmed();
         if (time.isEmpty()) time = parser.positionalArguments().value(0);
         if (!ParseIsoDate(date.toStdString()) || !ParseIsoTime(time.toStdString())) {
-            PrintError(Say("--record は YYYY-MM-DD HH:MM:SS で指定してください", "--record is YYYY-MM-DD HH:MM:SS"));
+            PrintError(ByLanguage("--record は YYYY-MM-DD HH:MM:SS で指定してください", "--record is YYYY-MM-DD HH:MM:SS"));
             return ledger_exit::kUsage;
         }
         if (parser.isSet(options.from) || parser.isSet(options.to)) {
-            PrintError(Say("--record と --from, --to は同時に使えません", "--record excludes --from and --to"));
+            PrintError(ByLanguage("--record と --from, --to は同時に使えません", "--record excludes --from and --to"));
             return ledger_exit::kUsage;
         }
     }
     if (parser.isSet(options.use)) {
         const QString use = parser.value(options.use);
         if (use != QStringLiteral("business") && use != QStringLiteral("private") && use != QStringLiteral("none")) {
-            PrintError(Say("--use は business, private, none のどれかです", "--use is business, private or none"));
+            PrintError(ByLanguage("--use は business, private, none のどれかです", "--use is business, private or none"));
             return ledger_exit::kUsage;
         }
     }
     if (positionals >= 0 && OtherPositionals(parser, options).size() != positionals) {
-        PrintError(positionals == 0 ? Say("余分な引数があります: %1", "unexpected argument: %1")
+        PrintError(positionals == 0 ? ByLanguage("余分な引数があります: %1", "unexpected argument: %1")
                                           .arg(OtherPositionals(parser, options).value(0))
-                                    : Say("出力ファイルを一つ指定してください", "give one output FILE"));
+                                    : ByLanguage("出力ファイルを一つ指定してください", "give one output FILE"));
         return ledger_exit::kUsage;
     }
     for (const QCommandLineOption* option : {&options.from, &options.to}) {
         if (parser.isSet(*option) && !ParsePeriodDate(parser.value(*option), option == &options.to)) {
-            PrintError(Say("日付は YYYY-MM か YYYY-MM-DD で指定してください: %1",
+            PrintError(ByLanguage("日付は YYYY-MM か YYYY-MM-DD で指定してください: %1",
                            "a date is YYYY-MM or YYYY-MM-DD: %1")
                            .arg(parser.value(*option)));
             return ledger_exit::kUsage;
         }
     }
     if (parser.isSet(options.ledger) && parser.isSet(options.source)) {
-        PrintError(Say("--ledger と --source は同時に使えません", "--ledger and --source exclude each other"));
+        PrintError(ByLanguage("--ledger と --source は同時に使えません", "--ledger and --source exclude each other"));
         return ledger_exit::kUsage;
     }
     return std::nullopt;

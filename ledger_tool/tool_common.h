@@ -18,7 +18,7 @@ class LedgerFile;
 
 // Japanese when the locale's language is Japanese, English otherwise.
 bool UserIsJapanese();
-QString Say(const char* japanese, const char* english);
+QString ByLanguage(const char* japanese, const char* english);
 // Qt's own texts (Usage:, Options:) in the user's language.
 void LoadToolkitTranslations();
 
@@ -71,6 +71,11 @@ void TellUpgrade(const LedgerSource& source);
 QString LedgerPathFromSettings();
 
 void PrintError(const QString& text);
+
+// Parses the command line of a command with its own options and --help:
+// an exit code when the command should end here (the help printed, or a
+// wrong line after its message).
+std::optional<int> ParseWithHelp(QCommandLineParser& parser, const QStringList& arguments);
 
 // The command line of a command that writes the ledger (import, sync):
 // its description, --help and --ledger FILE.

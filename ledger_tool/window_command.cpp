@@ -19,10 +19,10 @@ int RunWindow(int argc, char** argv) {
     QCommandLineParser parser;
     const RecordOptions options;
     parser.addPositionalArgument(QStringLiteral("summary|export"),
-                                 Say("サブコマンド (tollvue-ledger summary --help などで説明)",
+                                 ByLanguage("サブコマンド (tollvue-ledger summary --help などで説明)",
                                      "a subcommand (see tollvue-ledger summary --help and so on)"));
     if (const auto code = ParseOrExit(parser, app.arguments(), options, QStringLiteral(""),
-                                      Say("Tollvue の利用台帳を表示します。サブコマンドなしでウィンドウを開きます。\n"
+                                      ByLanguage("Tollvue の利用台帳を表示します。サブコマンドなしでウィンドウを開きます。\n"
                                           "終了コード: 0 成功, 2 コマンドラインの誤り, 3 台帳を開けない",
                                           "Shows Tollvue's toll ledger; without a subcommand it opens the window.\n"
                                           "Exit codes: 0 done, 2 wrong command line, 3 the ledger cannot be opened"),
