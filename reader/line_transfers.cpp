@@ -41,7 +41,7 @@ LineWait WaitForLine(int line, int stopFd, long timeoutMilliseconds) {
     }
 }
 
-int ReadLine(int line, unsigned char* buffer, int room) {
+int ReadFromLine(int line, unsigned char* buffer, int room) {
     if (room <= 0) return 0;
     const ssize_t got = read(line, buffer, static_cast<std::size_t>(room));
     if (got > 0) return static_cast<int>(got);
@@ -50,7 +50,7 @@ int ReadLine(int line, unsigned char* buffer, int room) {
     return -1;
 }
 
-bool WriteLine(int line, const unsigned char* bytes, int count, long limit) {
+bool WriteToLine(int line, const unsigned char* bytes, int count, long limit) {
     const Clock::time_point start = Clock::now();
     int done = 0;
     while (done < count) {

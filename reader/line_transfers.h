@@ -17,8 +17,8 @@ LineWait WaitForLine(int line, int stopFd, long timeoutMilliseconds);
 
 // What has come, up to room bytes: the count, 0 for nothing after all, -1
 // when the device has gone.
-int ReadLine(int line, unsigned char* buffer, int room);
+int ReadFromLine(int line, unsigned char* buffer, int room);
 
 // All count bytes, handed to the device within limit milliseconds; false if
 // the device has gone or stayed full.
-bool WriteLine(int line, const unsigned char* bytes, int count, long limit);
+bool WriteToLine(int line, const unsigned char* bytes, int count, long limit);

@@ -31,7 +31,7 @@ SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
         }
 
         // What does not fit is read once the frames held have been taken.
-        const int got = ReadLine(line, buffer, std::min<int>(m_path.Room(), sizeof buffer));
+        const int got = ReadFromLine(line, buffer, std::min<int>(m_path.Room(), sizeof buffer));
         if (got < 0) return SessionEnd::Lost;
         m_path.Feed(buffer, got);
         while (m_path.Next()) {
@@ -39,7 +39,7 @@ SessionEnd ReadSession::Run(bool stopAtHistoryEnd, long silenceMilliseconds) {
             if (step.kind != ReceiveStep::Kind::RejectedBytes) lastFrame = Clock::now();
             if (!step.Accepted()) continue;
             // The reply first: the unit waits for it, the user does not.
-            WriteLine(line, &step.reply, 1, replyLimit);
+            WriteToLine(line, &step.reply, 1, replyLimit);
             if (step.status != StatusText::None) m_events.OnStatus(step.status);
             if (step.HistoryRecord()) m_events.OnHistoryFrame(m_path.Frame());
             if (step.HistoryEnd()) {

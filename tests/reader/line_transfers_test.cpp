@@ -38,7 +38,7 @@ protected:
         std::string got;
         unsigned char buffer[64];
         for (int turn = 0; turn < 100 && (last = WaitForLine(line.Descriptor(), stop, 200)) == LineWait::Bytes; ++turn) {
-            const int count = ReadLine(line.Descriptor(), buffer, room);
+            const int count = ReadFromLine(line.Descriptor(), buffer, room);
             if (count < 0) {
                 last = LineWait::Lost;
                 break;
@@ -80,7 +80,7 @@ TEST_F(LineTransfersTest, HangUpIsToldAsTheDeviceGone) {
 
 TEST_F(LineTransfersTest, ReplyReachesTheUnitThoughTheLineClosesAtOnce) {
     const unsigned char reply = 0xAA;
-    ASSERT_TRUE(WriteLine(line.Descriptor(), &reply, 1, line.WriteMilliseconds(1)));
+    ASSERT_TRUE(WriteToLine(line.Descriptor(), &reply, 1, line.WriteMilliseconds(1)));
     line.Close();
     unsigned char got = 0;
     EXPECT_EQ(read(pty->master(), &got, 1), 1);
