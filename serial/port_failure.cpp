@@ -1,5 +1,7 @@
 #include "serial/port_failure.h"
 
+#include <iterator>
+
 #include "serial/port_tables.h"
 #include "serial/serial_texts.h"
 
@@ -24,18 +26,11 @@ PortProblem PortProblemOf(DWORD error) {
 }
 
 std::string PortFailureCause(DWORD error) {
-    switch (PortProblemOf(error)) {
-        case PortProblem::NoDevice:
-            return serial_text::kNoDevice;
-        case PortProblem::NoPermission:
-            return serial_text::kNoPermission;
-        case PortProblem::InUse:
-            return serial_text::kInUse;
-        case PortProblem::None:
-        case PortProblem::NotSerial:
-            break;
-    }
-    return serial_text::kNotSerial;
+    // By PortProblem; None never comes from an error.
+    const char* const causes[] = {serial_text::kNotSerial, serial_text::kNoDevice, serial_text::kNoPermission,
+                                  serial_text::kInUse, serial_text::kNotSerial};
+    static_assert(std::size(causes) == static_cast<std::size_t>(PortProblem::NotSerial) + 1);
+    return causes[static_cast<int>(PortProblemOf(error))];
 }
 
 std::string PortDevicePathOf(const std::string& device) {
