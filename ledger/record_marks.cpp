@@ -46,7 +46,7 @@ std::string SelectedIds(SqlStatement& statement, const RecordSelection& selectio
 
 std::string IdList(std::span<const std::int64_t> ids) {
     std::string list = "[";
-    for (std::size_t i = 0; i < ids.size(); ++i) list += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i) list.append(i == 0 ? "" : ",").append(std::to_string(ids[i]));
     return list + "]";
 }
 
