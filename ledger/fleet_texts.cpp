@@ -88,6 +88,10 @@ std::string FleetAdminText(const FleetAdminReport& report, bool j) {
         return Fill(Pick(j, "the fleet's tables are there already, as this version makes them: %1",
                          "この版の形のフリート用の表はすでにあります: %1"),
                     {report.server});
+    case FleetAdminOutcome::RightsUpdated:
+        return Fill(Pick(j, "the fleet's tables were there; their rights are now this version's: %1 (before: %2)",
+                         "フリート用の表はありました。権限をこの版のものにしました: %1 (前は: %2)"),
+                    {report.server, report.detail});
     case FleetAdminOutcome::SettingRefused:
         return Fill(Pick(j, "the server's setting cannot be used: %1", "サーバーの設定を使えません: %1"), {report.detail});
     case FleetAdminOutcome::ServerFailed:
