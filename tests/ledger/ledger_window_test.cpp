@@ -16,16 +16,16 @@
 
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_schema.h"
+#include "simunit/card.h"
+#include "simunit/report_text.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/ledger/ledger_testing.h"
 #include "tests/support/afx_testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "protocol/frame.h"
+#include "simunit/port_link.h"
+#include "tests/simunit/fake_program.h"
 #include "tests/support/temp_dir.h"
-#include "tests/tools/fake_program.h"
-#include "tools/simunit/port_link.h"
 
 extern char** environ;
 

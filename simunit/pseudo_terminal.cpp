@@ -1,4 +1,4 @@
-#include "tools/simunit/pseudo_terminal.h"
+#include "simunit/pseudo_terminal.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
 
 #include <charconv>
 #include <cstdio>

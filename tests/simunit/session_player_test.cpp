@@ -7,13 +7,13 @@
 #include <string>
 #include <thread>
 
-#include "tests/tools/case_name.h"
 #include "protocol/frame.h"
-#include "tests/tools/fake_program.h"
-#include "tools/simunit/frame_encoder.h"
-#include "tools/simunit/pseudo_terminal.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/session_player.h"
+#include "simunit/frame_encoder.h"
+#include "simunit/pseudo_terminal.h"
+#include "simunit/report_text.h"
+#include "simunit/session_player.h"
+#include "tests/simunit/fake_program.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

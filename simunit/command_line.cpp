@@ -1,4 +1,4 @@
-#include "tools/simunit/command_line.h"
+#include "simunit/command_line.h"
 
 #include <charconv>
 

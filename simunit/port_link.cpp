@@ -1,4 +1,4 @@
-#include "tools/simunit/port_link.h"
+#include "simunit/port_link.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>

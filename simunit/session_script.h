@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
 
 namespace simunit {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/simunit/card.h"
-#include "tools/simunit/command_line.h"
-#include "tools/simunit/port_link.h"
-#include "tools/simunit/pseudo_terminal.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/sample_card.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
+#include "simunit/card.h"
+#include "simunit/command_line.h"
+#include "simunit/port_link.h"
+#include "simunit/pseudo_terminal.h"
+#include "simunit/report_text.h"
+#include "simunit/sample_card.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/simunit/command_line.h"
+#include "simunit/command_line.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/simunit/line_io.h"
+#include "simunit/line_io.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "simunit/port_link.h"
+#include "simunit/pseudo_terminal.h"
 #include "tests/support/port_mapping.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/port_link.h"
-#include "tools/simunit/pseudo_terminal.h"
 
 namespace {
 

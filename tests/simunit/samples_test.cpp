@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "tools/simunit/card.h"
-#include "tools/simunit/sample_card.h"
+#include "simunit/card.h"
+#include "simunit/sample_card.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/simunit/session_player.h"
+#include "simunit/session_player.h"
 
 #include <algorithm>
 #include <random>

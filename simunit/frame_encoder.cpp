@@ -1,4 +1,4 @@
-#include "tools/simunit/frame_encoder.h"
+#include "simunit/frame_encoder.h"
 
 namespace simunit {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tests/tools/case_name.h"
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

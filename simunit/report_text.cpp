@@ -1,4 +1,4 @@
-#include "tools/simunit/report_text.h"
+#include "simunit/report_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "protocol/frame.h"
-#include "tools/simunit/frame_encoder.h"
-#include "tools/simunit/session_script.h"
+#include "simunit/frame_encoder.h"
+#include "simunit/session_script.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <numeric>
 #include <string>
 
-#include "tests/tools/case_name.h"
 #include "protocol/frame.h"
-#include "tools/simunit/frame_encoder.h"
+#include "simunit/frame_encoder.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

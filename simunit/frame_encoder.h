@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "protocol/frame.h"
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
 
 namespace simunit {
 

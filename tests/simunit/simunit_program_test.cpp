@@ -10,8 +10,8 @@
 #include "database/route_gate_lookup.h"
 #include "database/text_mode_reader.h"
 #include "protocol/history_decoder.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/frame_encoder.h"
+#include "simunit/card.h"
+#include "simunit/frame_encoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/tools/fake_program.h"
+#include "tests/simunit/fake_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

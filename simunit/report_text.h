@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/simunit/session_player.h"
+#include "simunit/session_player.h"
 
 namespace simunit {
 

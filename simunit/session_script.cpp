@@ -1,7 +1,7 @@
-#include "tools/simunit/session_script.h"
+#include "simunit/session_script.h"
 
 #include "protocol/frame.h"
-#include "tools/simunit/frame_encoder.h"
+#include "simunit/frame_encoder.h"
 
 namespace simunit {
 namespace {
