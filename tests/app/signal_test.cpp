@@ -20,7 +20,7 @@
 
 #include "protocol/frame.h"
 #include "simunit/port_link.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/master_io.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"

@@ -15,10 +15,10 @@
 #include "serial/serial_globals.h"
 #include "simunit/pseudo_terminal.h"
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
 #include "tests/protocol/trace_log.h"
 #include "tests/protocol/trace_observer.h"
 #include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/master_io.h"
 #include "tests/support/port_mapping.h"
 

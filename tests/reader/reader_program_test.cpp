@@ -23,7 +23,7 @@
 #include "simunit/session_player.h"
 #include "simunit/session_script.h"
 #include "tests/ledger/ledger_testing.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
