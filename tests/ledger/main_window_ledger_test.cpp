@@ -1,4 +1,4 @@
-// The window's ledger, with the real window, the simulated unit on a
+// The main window's ledger, with the real window, the simulated unit on a
 // pseudo-terminal, and tollvue-read on the same ledger.
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -66,7 +66,7 @@ void PlayToWindow(test_support::PseudoTerminal& line, const simunit::Card& card)
 // The sample card read twice by the window, in overlapping parts, then
 // whole by tollvue-read on the default ledger: each record is there once,
 // and a Save of the window's list imported into it adds nothing.
-TEST(LedgerWindow, WindowAndReaderKeepEachRecordOnce) {
+TEST(MainWindowLedger, WindowAndReaderKeepEachRecordOnce) {
     afxtest::StartApplication();
     const simunit::Card card = SampleCard();
     simunit::Card first = card;
@@ -132,7 +132,7 @@ TEST(LedgerWindow, WindowAndReaderKeepEachRecordOnce) {
 
 // A ledger the window must not write (here one from a newer version): one
 // box names the file and the cause, the session goes on, the file stays.
-TEST(LedgerWindow, LedgerThatFailsIsToldOnce) {
+TEST(MainWindowLedger, LedgerThatFailsIsToldOnce) {
     afxtest::StartApplication();
     const simunit::Card card = SampleCard();
     test_support::PseudoTerminal line;
@@ -174,7 +174,7 @@ int Told(const std::vector<SeenBox>& boxes, const char* utf8) {
 
 // A damaged card's record (month 13) is listed as ever; the ledger keeps
 // its frame apart, out of every total, and one box says so.
-TEST(LedgerWindow, DamagedRecordIsListedAndKeptApart) {
+TEST(MainWindowLedger, DamagedRecordIsListedAndKeptApart) {
     afxtest::StartApplication();
     simunit::Card card = SampleCard();
     simunit::CardRecord damaged = card.records.front();
@@ -201,7 +201,7 @@ TEST(LedgerWindow, DamagedRecordIsListedAndKeptApart) {
 // F1 in the main window (its application's ID_HELP, CWinApp::OnHelp)
 // opens the help file beside the program (here the copy beside the test)
 // in a window of its own.
-TEST(LedgerWindow, HelpOpensTheFileBesideTheProgram) {
+TEST(MainWindowLedger, HelpOpensTheFileBesideTheProgram) {
     afxtest::StartApplication();
     WindowSession session(SampleDatabase());
     ASSERT_TRUE(session.ok());
