@@ -2,7 +2,8 @@
 // (tools/pg-cluster), each beside a reference taken in the same run: a
 // backlog of 100,000 records beside loading the same rows with psql's
 // \copy; 50 vehicles syncing 10,000 records each at once beside one
-// vehicle syncing the same 500,000 rows.
+// vehicle syncing the same 500,000 rows; the monthly summary of 1,000,000
+// records on the server beside psql -c of the same GROUP BY.
 #include <libpq-fe.h>
 
 #include <chrono>
@@ -15,7 +16,9 @@
 
 #include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
+#include "ledger/pg_queries.h"
 #include "ledger/record_columns.h"
+#include "ledger/selection_sql.h"
 #include "tests/fleet/fleet_testing.h"
 #include "tests/support/temp_dir.h"
 
@@ -166,6 +169,45 @@ int main() {
         Row("50 vehicles syncing 10,000 records each at once", Format(together),
             Format(alone) + " one vehicle, 500,000", together / alone, 2.0,
             whole ? "  (500,000 held, none doubled)" : "  (held: " + held + ")");
+    }
+    {
+        TestDatabase office;
+        office.Init();
+        // A million rows made by the server itself: a record a minute.
+        office.Sql(
+            "INSERT INTO tollvue.records(vehicle, date, time, entry_route, entry_gate, exit_route, exit_gate, fee,"
+            " read_at, device) SELECT '品川300あ1234', date '2010-01-01' + i / 1440, time '00:00' + i % 1440 *"
+            " interval '1 minute', 110, 211, 120, 305, 1000 + i % 500, now(), '/dev/ttyUSB0'"
+            " FROM generate_series(0, 999999) AS i");
+        office.Sql("ANALYZE tollvue.records");
+        const SqlStatement months = TotalsStatement({}, TotalsBy::Month, SqlDialect::Postgres);
+        const std::string command = "psql -q -X -A -t -d " + office.Name() + " -c \"SET search_path = tollvue\" -c \"" +
+                                    months.text + "\" > /dev/null";
+        PgQueries queries;
+        if (!queries.Open(office.Setting())) std::fprintf(stderr, "the server's queries: %s\n", queries.Error().c_str());
+        double ours = 0;
+        double shell = 0;
+        std::size_t rows = 0;
+        // Taken in turns, after one of each to warm the server's cache.
+        for (int round = 0; round < 4; ++round) {
+            std::vector<LedgerTotal> totals;
+            auto start = Clock::now();
+            if (!queries.Totals({}, TotalsBy::Month, totals)) std::fprintf(stderr, "%s\n", queries.Error().c_str());
+            const double took = Seconds(Clock::now() - start);
+            start = Clock::now();
+            if (std::system(command.c_str()) != 0) std::fprintf(stderr, "psql -c failed\n");
+            const double tookShell = Seconds(Clock::now() - start);
+            if (round == 0) continue;
+            ours += took;
+            shell += tookShell;
+            rows = totals.size();
+        }
+        char value[32];
+        char reference[48];
+        std::snprintf(value, sizeof value, "%.0f ms", ours / 3 * 1000);
+        std::snprintf(reference, sizeof reference, "%.0f ms psql -c, same GROUP BY", shell / 3 * 1000);
+        Row("monthly summary, 1,000,000 records on the server", value, reference, ours / shell, 1.5,
+            rows == 23 ? "" : "  (" + std::to_string(rows) + " months)");
     }
     return 0;
 }

@@ -130,6 +130,22 @@ std::string MakePassword() {
     return password;
 }
 
+namespace {
+
+// Runs statements in the transaction open, then checks the rights they
+// leave; false after the report is set (and the transaction rolled back).
+bool RunAndCheckRights(Admin& admin, const std::vector<std::string>& statements) {
+    for (const std::string& statement : statements) {
+        if (!admin.server.Exec(statement.c_str())) return admin.Failed();
+    }
+    std::string differs;
+    if (!fleet_schema::CheckRights(admin.server, differs)) return admin.Failed();
+    if (!differs.empty()) return admin.Refused(differs);
+    return true;
+}
+
+}  // namespace
+
 FleetAdminReport FleetInit(const std::string& setting) {
     Admin admin;
     if (!admin.Open(setting)) return admin.report;
@@ -138,25 +154,34 @@ FleetAdminReport FleetInit(const std::string& setting) {
         admin.Failed();
         return admin.report;
     }
-    if (schema.Rows() == 1) {
-        std::string differs;
+    const bool there = schema.Rows() == 1;
+    std::string differs;
+    if (there) {
         if (!fleet_schema::CheckTables(admin.server, differs)) {
             admin.Failed();
-        } else if (!differs.empty()) {
-            admin.Refused(differs);
-        } else {
-            admin.report.outcome = FleetAdminOutcome::AlreadyThere;
+            return admin.report;
         }
-        return admin.report;
-    }
-    std::string differs;
-    if (!fleet_schema::CheckEncoding(admin.server, differs)) {
-        admin.Failed();
-        return admin.report;
-    }
-    if (!differs.empty()) {
-        admin.Refused(differs + " (createdb --encoding UTF8 makes one that is)");
-        return admin.report;
+        if (!differs.empty()) {
+            admin.Refused(differs);
+            return admin.report;
+        }
+        if (!fleet_schema::CheckRights(admin.server, differs)) {
+            admin.Failed();
+            return admin.report;
+        }
+        if (differs.empty()) {
+            admin.report.outcome = FleetAdminOutcome::AlreadyThere;
+            return admin.report;
+        }
+    } else {
+        if (!fleet_schema::CheckEncoding(admin.server, differs)) {
+            admin.Failed();
+            return admin.report;
+        }
+        if (!differs.empty()) {
+            admin.Refused(differs + " (createdb --encoding UTF8 makes one that is)");
+            return admin.report;
+        }
     }
     if (!admin.GroupRole(fleet_schema::kVehicleRole) || !admin.GroupRole(fleet_schema::kOfficeRole)) {
         return admin.report;
@@ -166,20 +191,24 @@ FleetAdminReport FleetInit(const std::string& setting) {
         admin.Failed();
         return admin.report;
     }
-    std::vector<std::string> statements = fleet_schema::MakeStatements();
+    // Tables made before get this version's rights; a new fleet all of it.
+    std::vector<std::string> statements = there ? fleet_schema::RightsStatements() : fleet_schema::MakeStatements();
     statements.push_back("GRANT CONNECT ON DATABASE " + admin.Identifier(database.Text(0, 0)) + " TO " +
                          fleet_schema::kVehicleRole + ", " + fleet_schema::kOfficeRole);
-    if (!admin.server.Exec("BEGIN")) {
+    // Not told that a policy to drop is not there yet.
+    if (!admin.server.Exec("BEGIN") || !admin.server.Exec("SET LOCAL client_min_messages = warning")) {
         admin.Failed();
         return admin.report;
     }
-    for (const std::string& statement : statements) {
-        if (!admin.server.Exec(statement.c_str())) {
-            admin.Failed();
-            return admin.report;
-        }
+    if (!RunAndCheckRights(admin, statements)) return admin.report;
+    if (!admin.server.Exec("COMMIT")) {
+        admin.Failed();
+        return admin.report;
     }
-    if (!admin.server.Exec("COMMIT")) admin.Failed();
+    if (there) {
+        admin.report.outcome = FleetAdminOutcome::RightsUpdated;
+        admin.report.detail = differs;
+    }
     return admin.report;
 }
 

@@ -9,6 +9,7 @@
 enum class FleetAdminOutcome {
     Done,
     AlreadyThere,    // init: the tables are there, as this version makes them
+    RightsUpdated,   // init: the tables were there; their rights are now this version's (detail: what was not)
     SettingRefused,  // the setting holds a password or cannot be read
     ServerFailed,    // unreachable, or it refused a statement (rights, ...)
     Refused,         // init: tables of another shape; add-vehicle: a vehicle or login there already

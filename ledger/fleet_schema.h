@@ -27,11 +27,25 @@ std::span<const char* const> KeyColumns();
 // the two group roles their rights and row-level policies, in order (the
 // roles are made apart: they may exist already).
 std::vector<std::string> MakeStatements();
+// The rights and policies alone: every right of the two roles (and of
+// PUBLIC) on the tables taken away and this version's given, our
+// policies made anew. Run again on the tables of an earlier version, in
+// one transaction, they bring its rights to this version's.
+std::vector<std::string> RightsStatements();
 
 // The server's tables as this version needs them: false with the
 // connection's error when the catalog cannot be read; differs empty when
 // everything is as made, else what is not, in a line for the user.
 bool CheckTables(PgConnection& server, std::string& differs);
+// What the two roles may do with the tables (their effective rights,
+// through PUBLIC and other roles too) and the row-level policies on them,
+// as RightsStatements() gives them; a policy this version does not make
+// is a difference. The same result convention.
+bool CheckRights(PgConnection& server, std::string& differs);
+// What a sync needs to send marks: the login may change the mark columns
+// and our policy for that is there (a fleet made by an earlier version has
+// neither). The same result convention.
+bool CheckMarkRights(PgConnection& server, std::string& differs);
 // The database keeps text as UTF-8 (any other encoding cannot hold every
 // name); the same result convention.
 bool CheckEncoding(PgConnection& server, std::string& differs);

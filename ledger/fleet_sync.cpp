@@ -1,12 +1,15 @@
 #include "ledger/fleet_sync.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ledger/fleet_schema.h"
 #include "ledger/ledger_file.h"
+#include "ledger/mark_sync.h"
 #include "ledger/pg_array.h"
 #include "ledger/pg_connection.h"
 #include "ledger/record_columns.h"
+#include "ledger/sync_parts.h"
 #include "ledger/unsent_records.h"
 
 namespace {
@@ -55,19 +58,6 @@ SqlStatement InsertStatement(const std::vector<const LedgerRecord*>& records, bo
     return statement;
 }
 
-std::string RecordText(const KeptRecord& kept) {
-    const LedgerRecord& r = kept.record;
-    return IsoDate(r.date) + " " + IsoTime(r.time) + " " + CodeText(r.entry.route) + "-" + CodeText(r.entry.gate) +
-           " " + CodeText(r.exit.route) + "-" + CodeText(r.exit.gate) + " (ledger id " + std::to_string(kept.id) + ")";
-}
-
-// A refusal that belongs to the values of a record (a data exception or a
-// broken rule), not to the connection or the login.
-bool RecordsFault(const PgConnection& server) {
-    const std::string& state = server.SqlState();
-    return server.Fault() == PgFault::Statement && (state.rfind("22", 0) == 0 || state.rfind("23", 0) == 0);
-}
-
 // A batch read from the file, with what the server is sent of it.
 struct Batch {
     std::vector<UnsentRecord> rows;
@@ -89,8 +79,10 @@ struct Batch {
                 continue;
             }
             records.push_back(&unsent.kept);
-            values.push_back(&unsent.kept.record);
         }
+        std::sort(records.begin(), records.end(),
+                  [](const KeptRecord* a, const KeptRecord* b) { return KeyBefore(a->record, b->record); });
+        for (const KeptRecord* kept : records) values.push_back(&kept->record);
         insert = records.empty() ? SqlStatement{} : InsertStatement(values, true);
     }
     std::int64_t Last() const { return rows.empty() ? after : rows.back().kept.id; }
@@ -111,10 +103,9 @@ private:
     // before (committed) is marked sent and the next one is read.
     bool Send(Batch& batch, Batch* committed, Batch& next);
     bool Mark(Batch& batch);
-    // Inserts records[begin, end) under a savepoint, halving what the
-    // server refuses down to the single records it refuses.
-    bool InsertParts(const std::vector<const KeptRecord*>& records, std::size_t begin, std::size_t end,
-                     long long& inserted, std::vector<bool>& refused);
+    // Inserts the records in parts, halving what the server refuses down
+    // to the single records it refuses.
+    bool InsertParts(const std::vector<const KeptRecord*>& records, long long& inserted, std::vector<bool>& refused);
 
     LedgerFile& m_ledger;
     const SyncOptions& m_options;
@@ -122,21 +113,7 @@ private:
     PgConnection m_server;
 };
 
-bool Sync::ServerFailed() {
-    switch (m_server.Fault()) {
-    case PgFault::Stopped:
-        m_report.outcome = SyncOutcome::Stopped;
-        break;
-    case PgFault::Statement:
-        m_report.outcome = SyncOutcome::ServerRefused;
-        break;
-    default:
-        m_report.outcome = SyncOutcome::ServerFailed;
-        break;
-    }
-    m_report.detail = m_server.Error();
-    return false;
-}
+bool Sync::ServerFailed() { return ServerFailedReport(m_server, m_report); }
 
 bool Sync::LedgerFailed() {
     m_report.outcome = SyncOutcome::LedgerFailed;
@@ -206,7 +183,9 @@ void Sync::Run(const std::string& setting) {
         committed = current;
         std::swap(current, next);
     }
-    if (committed != nullptr) Mark(*committed);
+    if (committed != nullptr && !Mark(*committed)) return;
+    // After the records, so that the marks of those just sent find them.
+    SyncMarks(m_server, m_ledger, m_options.batch, m_report);
 }
 
 bool Sync::Read(std::int64_t after, Batch& batch) {
@@ -224,26 +203,21 @@ bool Sync::Mark(Batch& batch) {
     return marked || LedgerFailed();
 }
 
-bool Sync::InsertParts(const std::vector<const KeptRecord*>& records, std::size_t begin, std::size_t end,
-                       long long& inserted, std::vector<bool>& refused) {
-    std::vector<const LedgerRecord*> part;
-    for (std::size_t i = begin; i < end; ++i) part.push_back(&records[i]->record);
-    PgResult result;
-    if (!m_server.Exec("SAVEPOINT part")) return ServerFailed();
-    if (m_server.Exec(InsertStatement(part, false), &result)) {
+bool Sync::InsertParts(const std::vector<const KeptRecord*>& records, long long& inserted,
+                       std::vector<bool>& refused) {
+    const auto send = [&](std::size_t begin, std::size_t end) {
+        std::vector<const LedgerRecord*> part;
+        for (std::size_t i = begin; i < end; ++i) part.push_back(&records[i]->record);
+        PgResult result;
+        if (!m_server.Exec(InsertStatement(part, false), &result)) return false;
         inserted += result.Affected();
-        return m_server.Exec("RELEASE SAVEPOINT part") || ServerFailed();
-    }
-    if (!RecordsFault(m_server)) return ServerFailed();
-    const std::string reason = m_server.ServerMessage();
-    if (!m_server.Exec("ROLLBACK TO SAVEPOINT part") || !m_server.Exec("RELEASE SAVEPOINT part")) return ServerFailed();
-    if (end - begin == 1) {
-        refused[begin] = true;
-        m_report.refused.push_back({records[begin]->id, RecordText(*records[begin]), reason});
         return true;
-    }
-    const std::size_t middle = begin + (end - begin) / 2;
-    return InsertParts(records, begin, middle, inserted, refused) && InsertParts(records, middle, end, inserted, refused);
+    };
+    const auto refuse = [&](std::size_t i, const std::string& reason) {
+        refused[i] = true;
+        m_report.refused.push_back({records[i]->id, RecordText(*records[i]), reason});
+    };
+    return SendInParts(m_server, records.size(), send, refuse, m_report);
 }
 
 bool Sync::Send(Batch& batch, Batch* committed, Batch& next) {
@@ -269,19 +243,19 @@ bool Sync::Send(Batch& batch, Batch* committed, Batch& next) {
         for (const KeptRecord* kept : records) values.push_back(&kept->record);
         if (!m_server.Exec("ROLLBACK") || !m_server.Exec("BEGIN") ||
             !m_server.Exec(InsertStatement(values, false), &result)) {
-            if (!RecordsFault(m_server)) return ServerFailed();
+            if (!ValuesFault(m_server)) return ServerFailed();
         } else {
             inserted = result.Affected();
         }
-    } else if (!RecordsFault(m_server)) {
+    } else if (!ValuesFault(m_server)) {
         return ServerFailed();
     }
-    if (RecordsFault(m_server)) {
+    if (ValuesFault(m_server)) {
         // Some record is refused: the batch again, in parts, to find it.
         if (!m_server.Exec("ROLLBACK") || !m_server.Exec("BEGIN")) return ServerFailed();
         const std::size_t before = m_report.refused.size();
         inserted = 0;
-        if (!InsertParts(records, 0, records.size(), inserted, refused)) {
+        if (!InsertParts(records, inserted, refused)) {
             m_report.refused.resize(before);  // not refused: never tried to the end
             return false;
         }

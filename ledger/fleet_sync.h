@@ -3,7 +3,9 @@
 // only after the server has committed it. A batch cut off before that is
 // sent again by the next sync and found there (the server's key holds the
 // vehicle), so nothing is lost or doubled. A record the server refuses is
-// reported and left unsent; the others go.
+// reported and left unsent; the others go. Then the marks changed since
+// they were last sent, the same way: the newest change of a record's
+// marks wins on the server, whichever PC sent it.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,23 @@ struct SyncReport {
     std::vector<std::pair<std::string, std::int64_t>> otherVehicles;
     std::string detail;  // what failed, in the server's or the file's words (one line)
 
-    bool Complete() const { return outcome == SyncOutcome::Done && refused.empty() && otherVehicles.empty(); }
+    // Marks the server took, and those it kept its own of, as they were
+    // changed later (on another PC of the vehicle); both are sent.
+    std::int64_t marksSent = 0;
+    std::int64_t marksOlder = 0;
+    // Marks of records the server does not hold: sent once it does.
+    std::int64_t marksWaiting = 0;
+    std::vector<RefusedRecord> refusedMarks;
+    // Marks not sent, of records read under another vehicle.
+    std::vector<std::pair<std::string, std::int64_t>> otherVehicleMarks;
+    // Why the server takes no marks from this login at all, or empty.
+    std::string marksNotAllowed;
+
+    bool MarksTried() const { return marksSent + marksOlder + marksWaiting > 0 || !refusedMarks.empty(); }
+    bool Complete() const {
+        return outcome == SyncOutcome::Done && refused.empty() && otherVehicles.empty() && marksWaiting == 0 &&
+               refusedMarks.empty() && otherVehicleMarks.empty() && marksNotAllowed.empty();
+    }
 };
 
 struct SyncOptions {

@@ -20,9 +20,17 @@ const char* Pick(bool japanese, const char* english, const char* japaneseText) {
 
 }  // namespace
 
-std::string SyncCountsText(const SyncReport& report, bool japanese) {
-    return Fill(Pick(japanese, "%1 sent, %2 already on the server", "%1 件を送信、%2 件はサーバーにありました"),
-                {std::to_string(report.sent), std::to_string(report.alreadyThere)});
+std::string SyncCountsText(const SyncReport& report, bool j) {
+    std::string text = Fill(Pick(j, "%1 sent, %2 already on the server", "%1 件を送信、%2 件はサーバーにありました"),
+                            {std::to_string(report.sent), std::to_string(report.alreadyThere)});
+    if (report.MarksTried()) {
+        text += Fill(Pick(j, "; %1 marks sent", "。印 %1 件を送信"), {std::to_string(report.marksSent)});
+    }
+    if (report.marksOlder > 0) {
+        text += Fill(Pick(j, ", %1 older than the server's, which stay", "、%1 件はサーバーの印の方が新しいためそのままです"),
+                     {std::to_string(report.marksOlder)});
+    }
+    return text;
 }
 
 std::vector<std::string> SyncProblemLines(const SyncReport& report, bool j) {
@@ -42,6 +50,30 @@ std::vector<std::string> SyncProblemLines(const SyncReport& report, bool j) {
                                       "車両「%2」で読んだ %1 件は送っていません（このログインは車両「%3」のものです）"),
                                  {std::to_string(count), vehicle, report.vehicle}));
         }
+    }
+    for (const RefusedRecord& refused : report.refusedMarks) {
+        lines.push_back(Fill(Pick(j, "marks not sent, as the server refused them: %1: %2",
+                                  "サーバーが受け付けなかったため印を送っていません: %1: %2"),
+                             {refused.what, refused.reason}));
+    }
+    for (const auto& [vehicle, count] : report.otherVehicleMarks) {
+        if (vehicle.empty()) {
+            lines.push_back(Fill(Pick(j, "the marks of %1 records read under no vehicle (vehicle= was empty) are not sent: this login is vehicle \"%2\"'s",
+                                      "車両名なしで読んだ %1 件の印は送っていません（このログインは車両「%2」のものです）"),
+                                 {std::to_string(count), report.vehicle}));
+        } else {
+            lines.push_back(Fill(Pick(j, "the marks of %1 records read under vehicle \"%2\" are not sent: this login is vehicle \"%3\"'s",
+                                      "車両「%2」で読んだ %1 件の印は送っていません（このログインは車両「%3」のものです）"),
+                                 {std::to_string(count), vehicle, report.vehicle}));
+        }
+    }
+    if (report.marksWaiting > 0) {
+        lines.push_back(Fill(Pick(j, "the marks of %1 records the server does not hold are not sent; they go once it holds them",
+                                  "サーバーにない記録 %1 件の印は送っていません。記録が届いたあとで送ります"),
+                             {std::to_string(report.marksWaiting)}));
+    }
+    if (!report.marksNotAllowed.empty()) {
+        lines.push_back(Fill(Pick(j, "no marks were sent: %1", "印は送っていません: %1"), {report.marksNotAllowed}));
     }
     const char* lead = nullptr;
     switch (report.outcome) {
@@ -88,6 +120,10 @@ std::string FleetAdminText(const FleetAdminReport& report, bool j) {
         return Fill(Pick(j, "the fleet's tables are there already, as this version makes them: %1",
                          "この版の形のフリート用の表はすでにあります: %1"),
                     {report.server});
+    case FleetAdminOutcome::RightsUpdated:
+        return Fill(Pick(j, "the fleet's tables were there; their rights are now this version's: %1 (before: %2)",
+                         "フリート用の表はありました。権限をこの版のものにしました: %1 (前は: %2)"),
+                    {report.server, report.detail});
     case FleetAdminOutcome::SettingRefused:
         return Fill(Pick(j, "the server's setting cannot be used: %1", "サーバーの設定を使えません: %1"), {report.detail});
     case FleetAdminOutcome::ServerFailed:

@@ -9,7 +9,8 @@
 #include "ledger/fleet_admin.h"
 #include "ledger/fleet_sync.h"
 
-// "120 sent, 3 already on the server": what the server committed.
+// "120 sent, 3 already on the server": what the server committed; with
+// "; 5 marks sent" when marks were sent (how many the server took).
 std::string SyncCountsText(const SyncReport& report, bool japanese);
 // A line for each thing the user must know beyond the counts: records the
 // server refused, records of other vehicles, the failure that ended it.

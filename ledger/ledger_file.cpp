@@ -42,6 +42,9 @@ std::string InsertRecordText(const char* table, bool withId) {
     return "INSERT INTO " + t + "(" + extra + RecordColumnList() + ") SELECT " + extraBinds + RecordColumnList(":") +
            " WHERE NOT (:barrier AND EXISTS (SELECT 1 FROM " + t +
            " WHERE date = :date AND time = :time AND entry_route = :entry_route AND entry_gate = :entry_gate))"
+           " AND NOT EXISTS (SELECT 1 FROM deleted WHERE date = :date AND time = :time"
+           " AND entry_route = :entry_route AND entry_gate = :entry_gate"
+           " AND (:barrier OR (exit_route = :exit_route AND exit_gate = :exit_gate)))"
            " ON CONFLICT DO NOTHING";
 }
 
@@ -184,7 +187,8 @@ bool LedgerFile::CheckMark(int& version) {
 
     if (application == ledger_schema::kApplicationId) {
         if (version > ledger_schema::kVersion) return Fail(LedgerProblem::NewerVersion, "schema version " + std::to_string(version));
-        if (version < 2 || names.count("records") == 0 || names.count("unreadable") == 0) {
+        if (version < 2 || names.count("records") == 0 || names.count("unreadable") == 0 ||
+            names.count("deleted") == 0) {
             return Fail(LedgerProblem::Corrupt, "the ledger's tables are missing");
         }
         // Every column a record needs, so that no statement meets another shape.

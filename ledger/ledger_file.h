@@ -66,5 +66,6 @@ private:
 
 // The statement that adds one record to table under the window's duplicate
 // rule: a record of a barrier gate is one already held when a record of the
-// same date, time and entry is. withId also binds :id and :synced.
+// same date, time and entry is. A trip the driver deleted is never added
+// again. withId also binds :id and :synced.
 std::string InsertRecordText(const char* table, bool withId);

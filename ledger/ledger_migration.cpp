@@ -72,8 +72,8 @@ const char* ReadRow(const SqliteStatement& row, LedgerRecord& r) {
 std::string RowText(const SqliteStatement& row) {
     std::string text = row.Text(kDate) + " " + row.Text(kTime) + " " + row.Text(kEntryRoute) + "-" +
                        row.Text(kEntryGate);
-    if (!row.Text(kExitRoute).empty()) text += " " + row.Text(kExitRoute) + "-" + row.Text(kExitGate);
-    return text + " " + std::to_string(row.Integer(kFee));
+    if (!row.Text(kExitRoute).empty()) text.append(" ").append(row.Text(kExitRoute)).append("-").append(row.Text(kExitGate));
+    return text.append(" ").append(std::to_string(row.Integer(kFee)));
 }
 
 }  // namespace

@@ -66,6 +66,17 @@ const std::vector<Step>& Steps() {
              // 0 once a mark changed, until the fleet server has it.
              " marks_synced INTEGER NOT NULL DEFAULT 1,"
              " UNIQUE(date, time, entry_route, entry_gate, exit_route, exit_gate))",
+             // The trips the driver deleted: read again from the card, or
+             // imported again, they stay deleted.
+             "CREATE TABLE deleted("
+             " date TEXT NOT NULL,"
+             " time TEXT NOT NULL,"
+             " entry_route INTEGER NOT NULL,"
+             " entry_gate INTEGER NOT NULL,"
+             " exit_route INTEGER NOT NULL,"
+             " exit_gate INTEGER NOT NULL,"
+             " deleted_at TEXT NOT NULL,"
+             " UNIQUE(date, time, entry_route, entry_gate, exit_route, exit_gate))",
              "CREATE TABLE unreadable("
              " id INTEGER PRIMARY KEY,"
              " frame BLOB UNIQUE,"
@@ -80,6 +91,10 @@ const std::vector<Step>& Steps() {
              "DROP TABLE records",
              "ALTER TABLE records_v2 RENAME TO records",
              "CREATE INDEX records_unsent ON records(id) WHERE synced = 0",
+             "CREATE TRIGGER records_deleted AFTER DELETE ON records BEGIN"
+             " INSERT OR IGNORE INTO deleted VALUES(old.date, old.time, old.entry_route, old.entry_gate,"
+             " old.exit_route, old.exit_gate, strftime('%Y-%m-%dT%H:%M:%SZ', 'now'));"
+             " END",
          }},
     };
     return steps;

@@ -11,6 +11,7 @@ namespace {
 using namespace std::chrono;
 
 // The server's element types, and its epoch for dates and instants.
+constexpr std::uint32_t kBool = 16;
 constexpr std::uint32_t kInt4 = 23;
 constexpr std::uint32_t kText = 25;
 constexpr std::uint32_t kBytea = 17;
@@ -32,6 +33,7 @@ void Put64(std::string& out, std::int64_t value) {
 }
 
 std::uint32_t ElementType(const char* type) {
+    if (std::strcmp(type, "boolean") == 0) return kBool;
     if (std::strcmp(type, "integer") == 0) return kInt4;
     if (std::strcmp(type, "text") == 0) return kText;
     if (std::strcmp(type, "bytea") == 0) return kBytea;
@@ -44,6 +46,13 @@ std::uint32_t ElementType(const char* type) {
 bool PutElement(std::uint32_t type, const SqlValue& value, std::string& out) {
     const std::string* text = value.Text();
     switch (type) {
+    case kBool: {
+        const std::int64_t* number = value.Integer();
+        if (number == nullptr || (*number != 0 && *number != 1)) return false;
+        Put32(out, 1);
+        out += static_cast<char>(*number);
+        return true;
+    }
     case kInt4: {
         const std::int64_t* number = value.Integer();
         if (number == nullptr || *number < INT32_MIN || *number > INT32_MAX) return false;

@@ -55,7 +55,7 @@ bool ToPgStatement(const SqlStatement& statement, PgStatement& out, std::string&
             }
             auto [number, added] = numbers.emplace(name, static_cast<int>(out.params.size()) + 1);
             if (added) out.params.push_back(value->second);
-            out.text += "$" + std::to_string(number->second);
+            out.text.append("$").append(std::to_string(number->second));
             i = last;
             continue;
         }

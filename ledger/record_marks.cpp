@@ -46,7 +46,7 @@ std::string SelectedIds(SqlStatement& statement, const RecordSelection& selectio
 
 std::string IdList(std::span<const std::int64_t> ids) {
     std::string list = "[";
-    for (std::size_t i = 0; i < ids.size(); ++i) list += (i == 0 ? "" : ",") + std::to_string(ids[i]);
+    for (std::size_t i = 0; i < ids.size(); ++i) list.append(i == 0 ? "" : ",").append(std::to_string(ids[i]));
     return list + "]";
 }
 
@@ -104,12 +104,14 @@ bool DeleteRecordIds(LedgerFile& file, std::span<const std::int64_t> ids, std::i
     return Run(file, statement, &deleted);
 }
 
-bool EachUnsentMarks(LedgerFile& file, const std::function<bool(const KeptRecord&)>& visit) {
+bool EachUnsentMarks(LedgerFile& file, std::int64_t after,
+                     const std::function<bool(const KeptRecord&, bool readable)>& visit) {
     if (!file.IsOpen()) return file.Fail(LedgerProblem::CannotOpen, file.Failure().detail);
     const std::string text = "SELECT id, " + RecordColumnList() + ", " + MarkColumnList() +
-                             " FROM records WHERE marks_synced = 0 ORDER BY marked_at, id";
+                             " FROM records WHERE id > :after AND marks_synced = 0 ORDER BY id";
     SqliteStatement run;
     int result = run.Prepare(file.Handle(), text);
+    if (result == SQLITE_OK) result = run.Bind("after", after);
     std::vector<SqlValue> values;
     while (result == SQLITE_OK || result == SQLITE_ROW) {
         result = run.Step();
@@ -117,19 +119,42 @@ bool EachUnsentMarks(LedgerFile& file, const std::function<bool(const KeptRecord
         KeptRecord kept;
         values.clear();
         for (int i = 0; i < run.Columns(); ++i) values.push_back(run.Column(i));
-        if (!KeptFromValues(values, kept)) {
-            return file.Fail(LedgerProblem::Corrupt,
-                             "a record of the ledger cannot be read (id " + std::to_string(run.Integer(0)) + ")");
-        }
-        if (!visit(kept)) return true;
+        const bool readable = KeptFromValues(values, kept);
+        kept.id = run.Integer(0);
+        if (!visit(kept, readable)) return true;
     }
     return result == SQLITE_DONE || file.FailWithDatabase(result);
 }
 
-bool MarksSent(LedgerFile& file, std::int64_t id, std::chrono::sys_seconds markedAt) {
-    SqlStatement statement;
-    statement.text = "UPDATE records SET marks_synced = 1 WHERE id = :id AND marked_at = :marked_at";
-    statement.Bind("id", id);
-    statement.Bind("marked_at", IsoInstant(markedAt));
-    return Run(file, statement, nullptr);
+bool MarksSent(LedgerFile& file, std::span<const SentMarks> sent) {
+    if (sent.empty()) return true;
+    if (!file.IsOpen()) return file.Fail(LedgerProblem::CannotOpen, file.Failure().detail);
+    if (!file.Exec("BEGIN IMMEDIATE")) return false;
+    SqliteStatement mark;
+    int result = mark.Prepare(file.Handle(),
+                              "UPDATE records SET marks_synced = 1 WHERE id = :id AND COALESCE(use, '') = :use"
+                              " AND COALESCE(purpose, '') = :purpose AND COALESCE(note, '') = :note"
+                              " AND hidden = :hidden AND marked_at IS :marked_at");
+    for (const SentMarks& one : sent) {
+        if (result != SQLITE_OK) break;
+        const RecordMarks& m = one.marks;
+        SqlStatement binds;
+        binds.Bind("id", one.id);
+        binds.Bind("use", UseKey(m.use));
+        binds.Bind("purpose", m.purpose);
+        binds.Bind("note", m.note);
+        binds.Bind("hidden", std::int64_t{m.hidden ? 1 : 0});
+        binds.Bind("marked_at", m.markedAt ? SqlValue(IsoInstant(*m.markedAt)) : SqlValue());
+        result = mark.Bind(binds);
+        if (result == SQLITE_OK) result = mark.Step();
+        if (result == SQLITE_DONE) {
+            mark.Reset();
+            result = SQLITE_OK;
+        }
+    }
+    if (result != SQLITE_OK) {
+        file.FailWithDatabase(result);
+        return file.Rollback();
+    }
+    return file.Exec("COMMIT") || file.Rollback();
 }

@@ -36,9 +36,18 @@ bool CountRecords(LedgerFile& file, const RecordSelection& selection, std::int64
 bool DeleteRecords(LedgerFile& file, const RecordSelection& selection, std::int64_t& deleted);
 bool DeleteRecordIds(LedgerFile& file, std::span<const std::int64_t> ids, std::int64_t& deleted);
 
-// For the sync: every record whose marks changed and are not on the server
-// yet (marks_synced = 0), oldest change first; visit returns false to stop.
-bool EachUnsentMarks(LedgerFile& file, const std::function<bool(const KeptRecord&)>& visit);
-// The server has this record's marks as they were at markedAt; a record
-// marked again since stays to be sent.
-bool MarksSent(LedgerFile& file, std::int64_t id, std::chrono::sys_seconds markedAt);
+// For the sync: the records after the id given whose marks changed and are
+// not on the server yet (marks_synced = 0), in the order they were kept;
+// readable is false for a row of a damaged file (only its id is good).
+// visit returns false to stop.
+bool EachUnsentMarks(LedgerFile& file, std::int64_t after,
+                     const std::function<bool(const KeptRecord&, bool readable)>& visit);
+
+struct SentMarks {
+    std::int64_t id = 0;
+    RecordMarks marks;  // as they were sent
+};
+// The server has these records' marks as they were sent; a record whose
+// marks changed since (in the same second, too) stays to be sent. In one
+// transaction: on failure none is marked.
+bool MarksSent(LedgerFile& file, std::span<const SentMarks> sent);

@@ -46,7 +46,7 @@ bool CountUnsentOfOthers(LedgerFile& file, const std::string& vehicle,
 bool MarkSent(LedgerFile& file, const std::string& vehicle, std::int64_t after, std::int64_t last,
               std::span<const std::int64_t> leftOut) {
     std::string list = "[";
-    for (const std::int64_t id : leftOut) list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    for (const std::int64_t id : leftOut) list.append(list.size() > 1 ? "," : "").append(std::to_string(id));
     list += "]";
     SqliteStatement mark;
     int result = mark.Prepare(file.Handle(),

@@ -100,6 +100,7 @@ int RunFleetAddVehicleCommand(const QStringList& arguments) {
     switch (added.report.outcome) {
     case FleetAdminOutcome::Done:
     case FleetAdminOutcome::AlreadyThere:
+    case FleetAdminOutcome::RightsUpdated:
         break;
     case FleetAdminOutcome::SettingRefused:
     case FleetAdminOutcome::BadName:

@@ -125,6 +125,66 @@ TEST_F(FleetCommands, InitAddAVehicleSyncAndReadBack) {
     EXPECT_NE(japanese.err.find("サーバーが受け付けなかったため送っていません: "), std::string::npos) << japanese.err;
 }
 
+// Marks made on the command line reach the server with the next sync,
+// with the records they belong to; a second PC's older marks stay out and
+// its newer ones win; the marks of another vehicle's records stay here.
+TEST_F(FleetCommands, MarksTravelWithTheSyncAndTheNewestWins) {
+    db->Init();
+    const std::string vehicle = "品川300あ1234";
+    const std::string login = db->AddVehicle(vehicle);
+    Configure(vehicle, db->Setting(login));
+    MakeLedger(folder / "ledger.sqlite3", Trips(0, 20, vehicle));
+    const std::vector<std::string> marks[] = {
+        {"--business", "--purpose", "顧客訪問", "--record", "2026-01-01 00:01:01"},
+        {"--private", "--note", "家族", "--record", "2026-01-01 00:08:08"},
+        {"--hide", "--record", "2026-01-01 00:02:02"},
+    };
+    for (std::vector<std::string> arguments : marks) {
+        arguments.insert(arguments.begin(), "mark");
+        EXPECT_EQ(Run(TOLLVUE_LEDGER, arguments).out, "1 record(s) changed\n") << arguments[1];
+    }
+    // Not on the server yet: the records go, then their marks.
+    const Ran first = Run(TOLLVUE_LEDGER, {"sync"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "20 sent, 0 already on the server; 3 marks sent\n");
+    EXPECT_EQ(first.err, "");
+    const std::string marked =
+        "SELECT string_agg(time || ' ' || COALESCE(use, '-') || ' ' || COALESCE(purpose, '-') || ' ' ||"
+        " COALESCE(note, '-') || ' ' || hidden, '; ' ORDER BY time) FROM tollvue.records WHERE marked_at IS NOT NULL";
+    EXPECT_EQ(db->Sql(marked), "00:01:01 business 顧客訪問 - false; 00:02:02 - - - true; 00:08:08 private - 家族 false");
+    EXPECT_EQ(Run(TOLLVUE_LEDGER, {"sync"}).out, "0 sent, 0 already on the server\n");
+
+    // A second PC of the vehicle, its clock behind: its mark is older.
+    const std::string second = folder / "second.sqlite3";
+    MakeLedger(second, Trips(0, 20, vehicle));
+    ASSERT_EQ(Run(TOLLVUE_LEDGER, {"mark", "--ledger", second, "--private", "--purpose", "私用", "--record",
+                                   "2026-01-01 00:01:01"}).code,
+              0);
+    LedgerSql(second, "UPDATE records SET marked_at = '2026-01-01T00:00:00Z' WHERE marks_synced = 0");
+    const Ran older = Run(TOLLVUE_LEDGER, {"sync", "--ledger", second});
+    EXPECT_EQ(older.code, 0) << older.err;
+    EXPECT_EQ(older.out, "0 sent, 20 already on the server; 0 marks sent, 1 older than the server's, which stay\n");
+    EXPECT_EQ(db->Sql(marked), "00:01:01 business 顧客訪問 - false; 00:02:02 - - - true; 00:08:08 private - 家族 false");
+    // Marked there again, now: the newest marks win, all of the record's.
+    ASSERT_EQ(Run(TOLLVUE_LEDGER, {"mark", "--ledger", second, "--no-use", "--record", "2026-01-01 00:01:01"}).code, 0);
+    const Ran newer = Run(TOLLVUE_LEDGER, {"sync", "--ledger", second}, "", {"LANG=ja_JP.UTF-8"});
+    EXPECT_EQ(newer.code, 0) << newer.err;
+    EXPECT_EQ(newer.out, "0 件を送信、0 件はサーバーにありました。印 1 件を送信\n");
+    EXPECT_EQ(db->Sql(marked), "00:01:01 - 私用 - false; 00:02:02 - - - true; 00:08:08 private - 家族 false");
+
+    // Another vehicle's record, marked: neither it nor its marks go.
+    MakeLedger(folder / "ledger.sqlite3", Trips(100, 1, "練馬500さ5678"));
+    ASSERT_EQ(Run(TOLLVUE_LEDGER, {"mark", "--business", "--record", "2026-01-01 01:40:40"}).out, "1 record(s) changed\n");
+    const Ran other = Run(TOLLVUE_LEDGER, {"sync"});
+    EXPECT_EQ(other.code, 1) << other.err;
+    EXPECT_EQ(other.out, "0 sent, 0 already on the server\n");
+    EXPECT_NE(other.err.find("the marks of 1 records read under vehicle \"練馬500さ5678\" are not sent: this login is"
+                             " vehicle \"品川300あ1234\"'s"),
+              std::string::npos)
+        << other.err;
+    EXPECT_EQ(db->Sql("SELECT count(*) FROM tollvue.records WHERE vehicle <> '品川300あ1234'"), "0");
+}
+
 // However a password is written into the setting, every front end refuses
 // it with exit 2 and none ever prints it.
 TEST_F(FleetCommands, APasswordInTheSettingIsRefusedAndNeverPrinted) {

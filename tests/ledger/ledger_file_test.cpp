@@ -12,6 +12,7 @@
 #include "ledger/ledger_file.h"
 #include "ledger/ledger_schema.h"
 #include "ledger/ledger_settings.h"
+#include "ledger/record_marks.h"
 #include "tests/ledger/ledger_testing.h"
 #include "tests/support/temp_dir.h"
 
@@ -95,6 +96,35 @@ TEST(LedgerFile, KeepsATripOnce) {
     // The first read keeps its vehicle and its names.
     EXPECT_EQ(Value(dir / "ledger.sqlite3", "SELECT vehicle || '/' || entry_route_name FROM records WHERE id = 1"),
               "/東浜自動車道");
+}
+
+// A trip the driver deleted (a wrong record, a private one) stays deleted
+// when the card is read again: as it was, with another fee or name, or as
+// the barrier gate of its entry. Other trips still come in.
+TEST(LedgerFile, KeepsADeletedTripDeleted) {
+    TempDir dir;
+    LedgerFile file;
+    ASSERT_TRUE(file.Open(dir / "ledger.sqlite3"));
+    const LedgerRecord trip = Trip("2026-10-14", "07:52:10");
+    const LedgerRecord other = Trip("2026-10-15", "07:52:10");
+    ASSERT_TRUE(file.Add(std::vector<LedgerRecord>{trip, other}));
+    std::int64_t deleted = 0;
+    const std::int64_t first = 1;
+    ASSERT_TRUE(DeleteRecordIds(file, {&first, 1}, deleted));
+    ASSERT_EQ(deleted, 1);
+
+    LedgerRecord readAgain = trip;
+    readAgain.fee = 10;
+    readAgain.entryName.gate = "another name";
+    LedgerRecord barrier = trip;
+    barrier.exit = barrier.entry;
+    LedgerRecord otherExit = trip;
+    otherExit.exit = {130, 401};
+    std::vector<bool> added;
+    ASSERT_TRUE(file.Add(std::vector<LedgerRecord>{trip, readAgain, barrier, otherExit}, &added));
+    EXPECT_EQ(added, (std::vector<bool>{false, false, false, true}));
+    file.Close();
+    EXPECT_EQ(Count(dir / "ledger.sqlite3"), 2);
 }
 
 // Files the ledger must refuse and leave exactly as they are, byte for byte,
