@@ -8,7 +8,7 @@
 
 #include "bench/child_process.h"
 #include "protocol/frame.h"
-#include "tools/simunit/session_player.h"
+#include "simunit/session_player.h"
 
 namespace bench {
 namespace {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "tools/simunit/line_io.h"
-#include "tools/simunit/session_script.h"
+#include "simunit/line_io.h"
+#include "simunit/session_script.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 #include "bench/program_run.h"
 #include "bench/workload.h"
 #include "reader/exit_codes.h"
-#include "tools/simunit/pseudo_terminal.h"
+#include "simunit/pseudo_terminal.h"
 
 namespace bench {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "bench/child_process.h"
 #include "bench/program_folder.h"
-#include "tools/simunit/pseudo_terminal.h"
+#include "simunit/pseudo_terminal.h"
 
 namespace bench {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "protocol/frame.h"
+#include "simunit/frame_encoder.h"
 #include "tests/support/cp932.h"
-#include "tools/simunit/frame_encoder.h"
 
 namespace bench {
 namespace {

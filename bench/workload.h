@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "history/history_record.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/session_script.h"
+#include "simunit/card.h"
+#include "simunit/session_script.h"
 
 namespace bench {
 

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include "simunit/frame_encoder.h"
+#include "simunit/line_io.h"
 #include "tests/support/afx_testing.h"
 #include "tests/support/cp932.h"
 #include "tests/support/port_mapping.h"
-#include "tools/simunit/frame_encoder.h"
-#include "tools/simunit/line_io.h"
 
 namespace app_test {
 

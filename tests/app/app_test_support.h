@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
 
 namespace app_test {
 

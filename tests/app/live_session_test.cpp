@@ -11,18 +11,18 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/afx_testing.h"
+#include "simunit/report_text.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/app/app_test_support.h"
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
 #include "tests/protocol/trace_log.h"
+#include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/cp932.h"
 #include "tests/support/master_io.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
 
 namespace {
 

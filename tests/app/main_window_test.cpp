@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/window_colour.h"
-#include "tests/support/afx_testing.h"
 #include "tests/app/app_test_support.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/cp932.h"
 #include "tests/support/window_session.h"
 

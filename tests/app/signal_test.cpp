@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "protocol/frame.h"
-#include "tests/protocol/case_name.h"
+#include "simunit/port_link.h"
+#include "tests/support/case_name.h"
 #include "tests/support/master_io.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/port_link.h"
 
 extern char** environ;
 

@@ -15,8 +15,8 @@
 
 #include "serial/serial_globals.h"
 #include "tests/app/app_test_support.h"
-#include "tests/protocol/case_name.h"
 #include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"

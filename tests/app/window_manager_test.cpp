@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/afx_testing.h"
 #include "tests/app/app_test_support.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_session.h"
 
 extern char** environ;

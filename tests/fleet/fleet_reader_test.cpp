@@ -14,13 +14,13 @@
 
 #include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
+#include "simunit/card.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/fleet/fleet_testing.h"
 #include "tests/fleet/tcp_relay.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
 
 namespace fleet_testing {
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "history/file_replace.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

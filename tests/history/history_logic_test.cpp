@@ -9,8 +9,8 @@
 #include "history/history_row.h"
 #include "history/record_table.h"
 #include "protocol/history_decoder.h"
+#include "simunit/frame_encoder.h"
 #include "tests/history/history_records.h"
-#include "tools/simunit/frame_encoder.h"
 
 namespace {
 

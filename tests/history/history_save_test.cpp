@@ -18,7 +18,7 @@
 
 #include "platform/win32/ansi_path.h"
 #include "tests/history/history_records.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/window_session.h"
 
 namespace {

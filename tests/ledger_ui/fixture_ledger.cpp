@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 #include "ledger/ledger_file.h"
-#include "tools/simunit/card.h"
+#include "simunit/card.h"
 
 namespace {
 

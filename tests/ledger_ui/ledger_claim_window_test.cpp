@@ -33,13 +33,13 @@
 #include "ledger_ui/ledger_window.h"
 #include "ledger_ui/mark_dialog.h"
 #include "platform/codepage/cp932.h"
+#include "simunit/card.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/ledger_ui/fixture_ledger.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "ledger_ui/ledger_summary.h"
 #include "ledger_ui/ledger_table_model.h"
 #include "platform/codepage/cp932.h"
+#include "simunit/card.h"
+#include "simunit/frame_encoder.h"
 #include "tests/ledger_ui/fixture_ledger.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/frame_encoder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

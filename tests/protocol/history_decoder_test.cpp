@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

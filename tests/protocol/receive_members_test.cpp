@@ -8,19 +8,19 @@
 
 #include "app/tollvue_dialog.h"
 #include "protocol/protocol_globals.h"
-#include "tests/support/afx_testing.h"
 #include "protocol/session_state.h"
 #include "protocol/session_texts.h"
 #include "protocol/trace.h"
 #include "protocol/trace_event.h"
 #include "serial/serial_globals.h"
+#include "simunit/pseudo_terminal.h"
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
 #include "tests/protocol/trace_log.h"
 #include "tests/protocol/trace_observer.h"
+#include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/master_io.h"
 #include "tests/support/port_mapping.h"
-#include "tools/simunit/pseudo_terminal.h"
 
 namespace {
 

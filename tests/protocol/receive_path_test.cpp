@@ -9,7 +9,7 @@
 
 #include "protocol/session_state.h"
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

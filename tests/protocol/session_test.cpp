@@ -7,7 +7,7 @@
 #include "protocol/session_state.h"
 #include "protocol/session_texts.h"
 #include "tests/protocol/byte_text.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "reader/reader_texts.h"
 #include "reader/record_json.h"
 #include "reader/text_format.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/cp932.h"
 #include "tests/support/temp_dir.h"
 

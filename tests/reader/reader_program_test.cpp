@@ -17,18 +17,18 @@
 #include <thread>
 #include <vector>
 
+#include "ledger/ledger_file.h"
+#include "simunit/card.h"
+#include "simunit/report_text.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/ledger/ledger_testing.h"
-#include "tests/protocol/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/support/child_process.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
-#include "ledger/ledger_file.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "simunit/card.h"
+#include "simunit/report_text.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/support/afx_testing.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/window_session.h"
-#include "tools/simunit/card.h"
-#include "tools/simunit/report_text.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "serial/port_failure.h"
+#include "simunit/port_link.h"
 #include "tests/serial/port_fixture.h"
 #include "tests/support/cp932.h"
 #include "tests/support/master_io.h"
-#include "tools/simunit/port_link.h"
 
 namespace serial_test {
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/tollvue_dialog.h"
-#include "tests/support/afx_testing.h"
 #include "platform/win32/win32.h"
+#include "simunit/pseudo_terminal.h"
 #include "tests/serial/fake_device.h"
+#include "tests/support/afx_testing.h"
 #include "tests/support/port_mapping.h"
-#include "tools/simunit/pseudo_terminal.h"
 
 namespace serial_test {
 

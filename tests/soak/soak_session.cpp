@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "protocol/frame.h"
+#include "simunit/frame_encoder.h"
+#include "simunit/report_text.h"
 #include "tests/support/cp932.h"
-#include "tools/simunit/frame_encoder.h"
-#include "tools/simunit/report_text.h"
 
 namespace soak {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/simunit/card.h"
-#include "tools/simunit/session_player.h"
-#include "tools/simunit/session_script.h"
+#include "simunit/card.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 
 namespace soak {
 

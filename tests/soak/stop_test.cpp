@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <atomic>
 
-#include "tests/support/afx_testing.h"
 #include "tests/soak/soak_session.h"
 #include "tests/soak/unit_thread.h"
 #include "tests/soak/window_wait.h"
+#include "tests/support/afx_testing.h"
+#include "tests/support/case_name.h"
 #include "tests/support/cp932.h"
 #include "tests/support/pty.h"
 #include "tests/support/window_session.h"
-#include "tests/tools/case_name.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/support/master_io.h"
 
-#include "tools/simunit/line_io.h"
+#include "simunit/line_io.h"
 
 namespace test_support {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "simunit/port_link.h"
 #include "tests/support/temp_dir.h"
-#include "tools/simunit/port_link.h"
 
 namespace test_support {
 

@@ -2,7 +2,7 @@
 // lives with the simulated unit, whose tool needs it too.
 #pragma once
 
-#include "tools/simunit/pseudo_terminal.h"
+#include "simunit/pseudo_terminal.h"
 
 namespace test_support {
 using simunit::PseudoTerminal;
