@@ -12,7 +12,7 @@
 int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tollvue 利用台帳"));
-    QApplication::setDesktopFileName(QStringLiteral("org.example.tollvue.ledger"));
+    QApplication::setDesktopFileName(QStringLiteral("invalid.tollvue.tollvue.ledger"));
     LoadToolkitTranslations();
     app.setWindowIcon(LedgerWindowIcon());
 
