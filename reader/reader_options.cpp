@@ -31,7 +31,7 @@ enum Code : int {
     kConfig,
 };
 
-struct OptionSpec {
+struct OptionEntry {
     int code;
     char shortName;  // '\0': none
     const char* longName;
@@ -40,7 +40,7 @@ struct OptionSpec {
 };
 
 // In the order --help lists them.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {kHelp, 'h', "help", nullptr, &ReaderTexts::helpOption},
     {kVersion, 'v', "version", nullptr, &ReaderTexts::versionOption},
     {kPort, 'p', "port", &ReaderTexts::portValue, &ReaderTexts::portOption},
@@ -55,10 +55,10 @@ constexpr OptionSpec kOptions[] = {
     {kConfig, '\0', "config", &ReaderTexts::fileValue, &ReaderTexts::configOption},
 };
 
-const OptionSpec* FindOption(int codeOrShortName) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.code == codeOrShortName || (spec.shortName != '\0' && spec.shortName == codeOrShortName)) {
-            return &spec;
+const OptionEntry* FindOption(int codeOrShortName) {
+    for (const OptionEntry& entry : kOptions) {
+        if (entry.code == codeOrShortName || (entry.shortName != '\0' && entry.shortName == codeOrShortName)) {
+            return &entry;
         }
     }
     return nullptr;
@@ -87,13 +87,13 @@ std::optional<long> WholeNumber(const std::string& text) {
 
 // The option a getopt error was about, as the user gave it.
 std::string OptionAsGiven(int optionCode) {
-    const OptionSpec* spec = FindOption(optionCode);
+    const OptionEntry* entry = FindOption(optionCode);
     std::string given = "-";
-    if (spec != nullptr && optionCode >= kHelp) {
+    if (entry != nullptr && optionCode >= kHelp) {
         given += '-';
-        given += spec->longName;
+        given += entry->longName;
     } else {
-        given += spec != nullptr ? spec->shortName : static_cast<char>(optionCode);
+        given += entry != nullptr ? entry->shortName : static_cast<char>(optionCode);
     }
     return given;
 }
@@ -169,18 +169,18 @@ std::string ReaderHelp(const ReaderTexts& texts, const std::string& program) {
     constexpr std::size_t kLineWidth = 79;
     std::vector<std::string> names;
     std::size_t nameWidth = 0;
-    for (const OptionSpec& spec : kOptions) {
+    for (const OptionEntry& entry : kOptions) {
         std::string name;
-        if (spec.shortName != '\0') {
+        if (entry.shortName != '\0') {
             name += '-';
-            name += spec.shortName;
+            name += entry.shortName;
             name += ", ";
         }
         name += "--";
-        name += spec.longName;
-        if (spec.value != nullptr) {
+        name += entry.longName;
+        if (entry.value != nullptr) {
             name += " <";
-            name += texts.*spec.value;
+            name += texts.*entry.value;
             name += '>';
         }
         nameWidth = std::max(nameWidth, DisplayWidth(name));
@@ -204,10 +204,10 @@ ParseResult ParseReaderOptions(int argc, char* argv[], const ReaderTexts& texts,
                                ReaderOptions& options, std::string& text) {
     std::vector<option> longOptions;
     std::string shortOptions = ":";  // a missing value is told apart from an unknown option
-    for (const OptionSpec& spec : kOptions) {
-        const int takes = spec.value != nullptr ? required_argument : no_argument;
-        longOptions.push_back({spec.longName, takes, nullptr, spec.code});
-        if (spec.shortName != '\0') shortOptions += std::string(1, spec.shortName) + (takes ? ":" : "");
+    for (const OptionEntry& entry : kOptions) {
+        const int takes = entry.value != nullptr ? required_argument : no_argument;
+        longOptions.push_back({entry.longName, takes, nullptr, entry.code});
+        if (entry.shortName != '\0') shortOptions += std::string(1, entry.shortName) + (takes ? ":" : "");
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -240,10 +240,10 @@ ParseResult ParseReaderOptions(int argc, char* argv[], const ReaderTexts& texts,
             }
             continue;
         }
-        const OptionSpec* spec = FindOption(got);
-        if (spec == nullptr) continue;
+        const OptionEntry* entry = FindOption(got);
+        if (entry == nullptr) continue;
         const std::string value = optarg != nullptr ? optarg : "";
-        switch (spec->code) {
+        switch (entry->code) {
         case kHelp: help = true; break;
         case kVersion: version = true; break;
         case kPort: port = value; break;
