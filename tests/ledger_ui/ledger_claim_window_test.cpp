@@ -39,24 +39,13 @@
 #include "tests/ledger_ui/fixture_ledger.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pty.h"
+#include "tests/ledger_ui/widget_testing.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ledger_claim_window_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-template <typename T>
-T* Child(QWidget& window, const char* name) {
-    T* child = window.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using widget_testing::App;
+using widget_testing::Child;
 
 // Serves the window until done, at most ms milliseconds.
 bool WaitFor(const std::function<bool()>& done, int ms) {

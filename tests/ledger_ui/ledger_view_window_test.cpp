@@ -21,26 +21,13 @@
 #include "ledger_ui/ledger_source.h"
 #include "ledger_ui/ledger_window.h"
 #include "tests/ledger_ui/fixture_ledger.h"
+#include "tests/ledger_ui/widget_testing.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "ledger_view_window_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: destroyed among the static objects it
-    // would outlive the toolkit's own.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-template <typename T>
-T* Child(QWidget& window, const char* name) {
-    T* child = window.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
+using widget_testing::App;
+using widget_testing::Child;
 
 void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
