@@ -31,12 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string SampleDatabase() {
-    std::ifstream file(TOLLVUE_SAMPLES_DIR "/etcdatabase.csv", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+std::string SampleDatabase() { return test_support::ReadFile(TOLLVUE_SAMPLES_DIR "/etcdatabase.csv"); }
 
 simunit::Card SampleCard() {
     const simunit::CardParseResult card = simunit::LoadCardFile(TOLLVUE_SAMPLES_DIR "/card.txt");
