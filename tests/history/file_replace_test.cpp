@@ -127,13 +127,14 @@ TEST_F(FileReplaceTest, FullDeviceIsNotOpened) {
 
 // In a child process: writes with a file size limit of 1 KiB, as on a disk
 // that fills up, and exits 0 when the write was reported as failed.
-[[noreturn]] void WriteWithSizeLimit(const std::string& target, const std::string& bytes) {
+[[noreturn]] void WriteWithSizeLimit(const std::string& folder, const std::string& target, const std::string& bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = 1024;
     limit.rlim_max = 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::_Exit(WriteWholeFile(target.c_str(), bytes) == FileWriteResult::WriteFailed ? 0 : 1);
+    const bool failed = WriteWholeFile(target.c_str(), bytes) == FileWriteResult::WriteFailed;
+    test_support::ExitRemoving(folder, failed ? 0 : 1);
 }
 
 // A disk that fills up while the file is written: the old file stays whole
@@ -143,7 +144,7 @@ TEST_F(FileReplaceTest, FailedWriteKeepsTheOldFile) {
     const std::string target = dir / "history.csv";
     Put(target, "old contents");
     const std::string bytes(64 * 1024, 'z');
-    EXPECT_EXIT(WriteWithSizeLimit(target, bytes), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(WriteWithSizeLimit(dir.path(), target, bytes), testing::ExitedWithCode(0), "");
     EXPECT_EQ(Contents(target), "old contents");
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"history.csv"}));
 }
@@ -279,7 +280,7 @@ bool MakeSocket(const std::string& path) {
 }
 
 // Exits 0 when both writers refused the file and it is still what it was.
-[[noreturn]] void WriteOntoSpecialFile(const std::string& path) {
+[[noreturn]] void WriteOntoSpecialFile(const std::string& folder, const std::string& path) {
     alarm(kSecondsAllowed);
     struct stat before {};
     lstat(path.c_str(), &before);
@@ -291,7 +292,7 @@ bool MakeSocket(const std::string& path) {
     if (lstat(path.c_str(), &after) != 0 || after.st_ino != before.st_ino || after.st_mode != before.st_mode) {
         ++failures;
     }
-    std::_Exit(failures);
+    test_support::ExitRemoving(folder, failures);
 }
 
 TEST_P(SpecialFileTest, IsRefusedWithoutBlocking) {
@@ -300,7 +301,7 @@ TEST_P(SpecialFileTest, IsRefusedWithoutBlocking) {
     ASSERT_TRUE(dir.ok());
     const std::string path = dir / "target";
     ASSERT_TRUE(GetParam().make(path)) << std::strerror(errno);
-    EXPECT_EXIT(WriteOntoSpecialFile(path), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(WriteOntoSpecialFile(dir.path(), path), testing::ExitedWithCode(0), "");
 }
 
 const SpecialCase kSpecialCases[] = {

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@
 #include "tests/serial/port_fixture.h"
 #include "tests/support/cp932.h"
 #include "tests/support/master_io.h"
+#include "tests/support/temp_dir.h"
 
 namespace serial_test {
 namespace {
@@ -417,10 +419,18 @@ TEST_P(PortFailureDetailTest, NamesTheDeviceAndTheCause) {
             {
                 // The port's link must be found; the device itself stays root's.
                 if (chmod(mapping.configHome().c_str(), 0755) != 0) std::_Exit(2);
-                if (setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(2);
-                const std::string detail = Detail();
-                std::fputs(test_support::Utf8(detail).c_str(), stderr);
-                std::_Exit(detail == expected ? 0 : 1);
+                // This child made its own folders and removes them as root.
+                const pid_t other = fork();
+                if (other == 0) {
+                    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(2);
+                    const std::string detail = Detail();
+                    std::fputs(test_support::Utf8(detail).c_str(), stderr);
+                    std::_Exit(detail == expected ? 0 : 1);
+                }
+                int status = 0;
+                const bool same = other > 0 && waitpid(other, &status, 0) == other && WIFEXITED(status) &&
+                                  WEXITSTATUS(status) == 0;
+                test_support::ExitRemoving(mapping.configHome(), same ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
     }

@@ -23,4 +23,10 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+void ExitRemoving(const std::string& folder, int code) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::_Exit(code);
+}
+
 }  // namespace test_support

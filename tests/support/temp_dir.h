@@ -21,4 +21,8 @@ private:
     std::string path_;
 };
 
+// Ends a death test's child. Such a child runs its test from the start, so
+// it made folders of its own that no destructor will remove once it exits.
+[[noreturn]] void ExitRemoving(const std::string& folder, int code);
+
 }  // namespace test_support
