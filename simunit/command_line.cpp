@@ -34,6 +34,7 @@ constexpr FlagOption kFlagOptions[] = {
     {"--quiet", &ToolOptions::quiet},
     {"--replace-link", &ToolOptions::replaceLink},
     {"--help", &ToolOptions::help},
+    {"--version", &ToolOptions::version},
 };
 
 }  // namespace
@@ -55,7 +56,8 @@ const char* UsageText() {
            "  --rounds N       with --repeat, stop after N rounds\n"
            "  --quiet          print only failures and the summary\n"
            "  --replace-link   take over the port's link also when it points at a real\n"
-           "                   port (not a pseudo-terminal); it is put back at the end\n";
+           "                   port (not a pseudo-terminal); it is put back at the end\n"
+           "  --version        print the version and exit\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args,

@@ -21,6 +21,7 @@ struct ToolOptions {
     bool quiet = false;
     bool replaceLink = false;  // also a link to a real port, put back at the end
     bool help = false;
+    bool version = false;
 };
 
 struct CommandLineResult {

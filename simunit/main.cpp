@@ -85,6 +85,10 @@ int main(int argc, char** argv) {
         std::fputs(simunit::UsageText(), stdout);
         return kExitClean;
     }
+    if (options.version) {
+        std::printf("tollvue-simunit %s\n", TOLLVUE_VERSION);
+        return kExitClean;
+    }
 
     const simunit::CardParseResult card = options.cardPath.empty()
                                               ? simunit::ParseCard(simunit::kSampleCard, "the sample card")

@@ -13,13 +13,13 @@ TEST(CommandLine, OptionsReachTheirSettings) {
     const auto result = ParseCommandLine({"--card", "c.txt", "--port", "9", "--pace",
                                           "--resend-ms", "250", "--retries", "0", "--garbage",
                                           "--bad-checksum", "--batch", "4", "--rounds", "2",
-                                          "--split", "7", "--quiet"},
+                                          "--split", "7", "--quiet", "--version"},
                                          "default.txt");
     ASSERT_TRUE(result.ok) << result.error;
     const simunit::ToolOptions& o = result.options;
     EXPECT_EQ(o.cardPath, "c.txt");
     EXPECT_EQ(o.port, 9);
-    EXPECT_TRUE(o.pace && o.garbage && o.badChecksum && o.quiet);
+    EXPECT_TRUE(o.pace && o.garbage && o.badChecksum && o.quiet && o.version);
     EXPECT_EQ(o.resendMs, 250);
     EXPECT_EQ(o.retries, 0);
     EXPECT_EQ(o.batch, 4);
