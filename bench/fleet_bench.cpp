@@ -3,8 +3,10 @@
 // backlog of 100,000 records beside loading the same rows with psql's
 // \copy; 50 vehicles syncing 10,000 records each at once beside one
 // vehicle syncing the same 500,000 rows; the monthly summary of 1,000,000
-// records on the server beside psql -c of the same GROUP BY.
+// records on the server beside psql -c of the same GROUP BY; tollvue-read
+// --follow on a quiet line with the server configured beside one without.
 #include <libpq-fe.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,11 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
 #include "ledger/pg_queries.h"
 #include "ledger/record_columns.h"
 #include "ledger/selection_sql.h"
+#include "simunit/card.h"
+#include "simunit/pseudo_terminal.h"
+#include "simunit/session_player.h"
+#include "simunit/session_script.h"
 #include "tests/fleet/fleet_testing.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,6 +95,101 @@ void MakeLedger(const std::string& path, const std::vector<LedgerRecord>& record
     LedgerFile file;
     file.Open(path);
     file.Add(records);
+}
+
+constexpr auto kIdle = std::chrono::seconds(10);
+const char* const kVehicle = "品川300あ1234";
+
+// tollvue-read as its service runs it (--follow), on a line of its own,
+// keeping its ledger and syncing to `service` ("" for no server).
+class FollowingReader {
+public:
+    FollowingReader(const std::string& folder, const std::string& service) {
+        mkdir((folder + "/config").c_str(), 0700);
+        mkdir((folder + "/config/tollvue").c_str(), 0700);
+        std::ofstream(folder + "/config/tollvue/tollvue.conf")
+            << "[ledger]\nvehicle=" << kVehicle << "\n" << (service.empty() ? "" : "[sync]\nservice=" + service + "\n");
+        const bench::Launch launch{TOLLVUE_READ,
+                                   {"--port", line_.slavePath(), "--follow", "--ledger", "ledger.sqlite3", "--quiet"},
+                                   folder,
+                                   bench::EnvironmentWith({"XDG_CONFIG_HOME=" + folder + "/config", "LANG=C.UTF-8",
+                                                           "LC_ALL=C.UTF-8"}),
+                                   folder + "/reader.log"};
+        if (!line_.ok() || !child_.Start(launch, error_)) std::fprintf(stderr, "tollvue-read: %s\n", error_.c_str());
+    }
+
+    // A card of `count` trips through to its history end.
+    bool Play(int count) {
+        simunit::Card card;
+        for (int i = 0; i < count; ++i) {
+            simunit::CardRecord r;
+            r.year = 2026;
+            r.month = 1 + i / 28 % 12;
+            r.day = 1 + i % 28;
+            r.minute = 30;
+            r.entryRoute = 0x110;
+            r.entryGate = 0x211;
+            r.exitRoute = 0x120;
+            r.exitGate = 0x305;
+            r.fee = 500;
+            card.records.push_back(r);
+        }
+        std::vector<simunit::ScriptItem> script = simunit::BuildSessionScript(card, {});
+        script.front().untilAnswered = true;
+        simunit::PlayOptions options;
+        options.resendTimeout = std::chrono::seconds(3);
+        return simunit::PlayRound(line_.master(), script, options).Clean();
+    }
+
+    bench::ChildProcess& child() { return child_; }
+
+private:
+    simunit::PseudoTerminal line_;
+    bench::ChildProcess child_;
+    std::string error_;
+};
+
+// Nothing polls, with a server or without: after a card and its sync, a
+// quiet line wakes the reader not once.
+void IdleRows(const test_support::TempDir& folder) {
+    TestDatabase db;
+    db.Init();
+    const std::string login = db.AddVehicle(kVehicle);
+    mkdir((folder / "idle-server").c_str(), 0700);
+    mkdir((folder / "idle-alone").c_str(), 0700);
+    FollowingReader withServer(folder / "idle-server", db.Setting(login));
+    FollowingReader alone(folder / "idle-alone", "");
+    constexpr int kTrips = 10;
+    const bool played = withServer.Play(kTrips) && alone.Play(kTrips);
+    // The history end's sync, and then a settling second.
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (db.Sql("SELECT count(*) FROM tollvue.records") != std::to_string(kTrips) && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool synced = db.Sql("SELECT count(*) FROM tollvue.records") == std::to_string(kTrips);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto before = withServer.child().CpuNanoseconds();
+    const auto ticksBefore = withServer.child().CpuTicks();
+    const auto aloneBefore = alone.child().CpuNanoseconds();
+    std::this_thread::sleep_for(kIdle);
+    const auto after = withServer.child().CpuNanoseconds();
+    const auto ticksAfter = withServer.child().CpuTicks();
+    const auto aloneAfter = alone.child().CpuNanoseconds();
+    if (!before || !after || !ticksBefore || !ticksAfter || !aloneBefore || !aloneAfter) {
+        std::fprintf(stderr, "the idle readers ended early\n");
+        return;
+    }
+    const double ms = static_cast<double>(*after - *before) / 1e6;
+    const double aloneMs = static_cast<double>(*aloneAfter - *aloneBefore) / 1e6;
+    const long long ticks = *ticksAfter - *ticksBefore;
+    char value[32];
+    char reference[48];
+    std::snprintf(value, sizeof value, "%.1f ms", ms);
+    std::snprintf(reference, sizeof reference, "%.1f ms with no server", aloneMs);
+    const char* note = !played ? "  (a card was not answered rightly)" : !synced ? "  (the card was not synced)" : "";
+    std::printf("%-56s | %10s | %-30s | %8s | %-8s | %s  (%lld clock ticks)%s\n",
+                "idle tollvue-read --follow, server configured, 10 s", value, reference, "-", "0 ms",
+                played && synced && *after == *before && ticks == 0 ? "yes" : "NO", ticks, note);
 }
 
 }  // namespace
@@ -209,5 +311,6 @@ int main() {
         Row("monthly summary, 1,000,000 records on the server", value, reference, ours / shell, 1.5,
             rows == 23 ? "" : "  (" + std::to_string(rows) + " months)");
     }
+    IdleRows(folder);
     return 0;
 }
