@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench/child_process.h"
+#include "bench/workload.h"
 #include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
 #include "ledger/pg_queries.h"
 #include "ledger/record_columns.h"
 #include "ledger/selection_sql.h"
-#include "simunit/card.h"
 #include "simunit/pseudo_terminal.h"
 #include "simunit/session_player.h"
 #include "simunit/session_script.h"
@@ -120,20 +120,7 @@ public:
 
     // A card of `count` trips through to its history end.
     bool Play(int count) {
-        simunit::Card card;
-        for (int i = 0; i < count; ++i) {
-            simunit::CardRecord r;
-            r.year = 2026;
-            r.month = 1 + i / 28 % 12;
-            r.day = 1 + i % 28;
-            r.minute = 30;
-            r.entryRoute = 0x110;
-            r.entryGate = 0x211;
-            r.exitRoute = 0x120;
-            r.exitGate = 0x305;
-            r.fee = 500;
-            card.records.push_back(r);
-        }
+        const simunit::Card card{true, bench::MakeRecords(0, count)};
         std::vector<simunit::ScriptItem> script = simunit::BuildSessionScript(card, {});
         script.front().untilAnswered = true;
         simunit::PlayOptions options;
