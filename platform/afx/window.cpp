@@ -72,6 +72,9 @@ void SetMainWindowClosing(bool closing) { mainWindowClosing = closing; }
 
 // ---- CWnd ------------------------------------------------------------------
 
+// Here a window keeps all it needs in the window itself (AfxWindow).
+struct CWnd::Kept {};
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {

@@ -1,5 +1,7 @@
 // Windows, dialogs and their message maps over Win32.
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "platform/afx/afx.h"
 
@@ -52,7 +54,7 @@ void Centre(HWND dialog) {
 
 }  // namespace
 
-struct AfxDialogProcedure {
+struct AfxWindow {
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         CDialog* dialog = nullptr;
         if (message == WM_INITDIALOG) {
@@ -125,7 +127,14 @@ struct AfxDialogProcedure {
 
 // ---- CWnd ------------------------------------------------------------------
 
-CWnd::CWnd() = default;
+struct CWnd::Kept {
+    // The objects GetDlgItem hands out, one per control, kept as long as
+    // this window object.
+    std::map<int, std::unique_ptr<CWnd>> items;
+    CMenu systemMenu;
+};
+
+CWnd::CWnd() : m_kept(std::make_unique<Kept>()) {}
 
 // The window itself belongs to the dialog manager, which destroys it.
 CWnd::~CWnd() = default;
@@ -145,7 +154,7 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 CWnd* CWnd::GetDlgItem(int id) const {
     HWND control = ::GetDlgItem(m_hWnd, id);
     if (control == nullptr) return nullptr;
-    std::unique_ptr<CWnd>& item = m_items[id];
+    std::unique_ptr<CWnd>& item = m_kept->items[id];
     if (!item) item = std::make_unique<CWnd>();
     item->m_hWnd = control;
     return item.get();
@@ -163,8 +172,9 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
-    m_systemMenu.m_hMenu = ::GetSystemMenu(m_hWnd, revert);
-    return m_systemMenu.m_hMenu != nullptr ? &m_systemMenu : nullptr;
+    CMenu& menu = m_kept->systemMenu;
+    menu.m_hMenu = ::GetSystemMenu(m_hWnd, revert);
+    return menu.m_hMenu != nullptr ? &menu : nullptr;
 }
 
 LRESULT CWnd::Default() {
@@ -213,7 +223,7 @@ INT_PTR CDialog::DoModal() {
     if (owner == nullptr && AfxGetMainWnd() != this) owner = AfxGetMainWnd();
     HWND ownerWindow = owner != nullptr ? owner->m_hWnd : nullptr;
     return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_nIDTemplate), ownerWindow,
-                           &AfxDialogProcedure::Procedure, reinterpret_cast<LPARAM>(this));
+                           &AfxWindow::Procedure, reinterpret_cast<LPARAM>(this));
 }
 
 void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
