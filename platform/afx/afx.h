@@ -165,20 +165,7 @@ inline constexpr int COLOR_BTNFACE = 15;
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 
-class CDC {
-public:
-    CDC();
-    virtual ~CDC();
-    CDC(const CDC&) = delete;
-    CDC& operator=(const CDC&) = delete;
-
-    HDC GetSafeHdc() const { return m_hDC; }
-    int SetBkMode(int mode);
-    COLORREF SetTextColor(COLORREF color);
-    BOOL DrawIcon(int x, int y, HICON icon);
-
-    HDC m_hDC = nullptr;
-};
+#include "platform/afx/afx_dc.h"
 
 class CWnd;
 

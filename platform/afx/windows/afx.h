@@ -31,20 +31,7 @@ inline constexpr UINT ID_HELP = 0xE146;  // 57670, F1 without Shift, Ctrl or Alt
 
 // ---- GDI -------------------------------------------------------------------
 
-class CDC {
-public:
-    CDC() = default;
-    virtual ~CDC();
-    CDC(const CDC&) = delete;
-    CDC& operator=(const CDC&) = delete;
-
-    HDC GetSafeHdc() const { return m_hDC; }
-    int SetBkMode(int mode);
-    COLORREF SetTextColor(COLORREF color);
-    BOOL DrawIcon(int x, int y, HICON icon);
-
-    HDC m_hDC = nullptr;
-};
+#include "platform/afx/afx_dc.h"
 
 class CWnd;
 

@@ -1,6 +1,8 @@
 // Device contexts and brushes over GDI.
 #include "platform/afx/afx.h"
 
+CDC::CDC() = default;
+
 CDC::~CDC() = default;
 
 int CDC::SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
