@@ -51,6 +51,7 @@ target_link_libraries(afx_core PUBLIC win32_types)
 tollvue_warnings(afx_core)
 
 add_library(afx STATIC
+  platform/afx/data_exchange.cpp
   platform/afx/message_map.cpp
   platform/afx/windows/app.cpp
   platform/afx/windows/file_dialog.cpp

@@ -137,5 +137,3 @@ HBRUSH CWnd::OnCtlColor(CDC* pDC, CWnd*, UINT) {
 }
 
 void CWnd::OnDestroy() {}
-
-void CWnd::DoDataExchange(CDataExchange*) {}

@@ -199,8 +199,6 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Def
 
 void CWnd::OnDestroy() { Default(); }
 
-void CWnd::DoDataExchange(CDataExchange*) {}
-
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     return ::AppendMenuA(m_hMenu, flags, idNewItem, newItem);
 }
@@ -227,17 +225,6 @@ INT_PTR CDialog::DoModal() {
 }
 
 void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    CDataExchange exchange(this, saveAndValidate);
-    DoDataExchange(&exchange);
-    return TRUE;
-}
 
 void CDialog::OnOK() { EndDialog(IDOK); }
 
