@@ -56,18 +56,10 @@ MarkChange Purpose(const std::string& purpose, const std::string& note = "") {
 
 const sys_seconds kMorning = sys_days{2026y / 11 / 2} + hours{9};
 
-class FleetMarks : public ServerTest {
+class FleetMarks : public VehicleTest {
 protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        db->Init();
-        login = db->AddVehicle(vehicle);
-    }
     std::string Count(const std::string& where) const { return db->Sql("SELECT count(*) FROM tollvue.records " + where); }
 
-    std::string login;
-    const std::string vehicle = "品川300あ1234";
     const std::string otherVehicle = "練馬500さ5678";
 };
 

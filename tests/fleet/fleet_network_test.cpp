@@ -31,27 +31,7 @@ SyncReport Sync(const std::string& ledger, const std::string& setting) {
     return SyncLedger(file, setting);
 }
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds allowed) {
-    const auto until = Clock::now() + allowed;
-    while (Clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
-}
-
-class FleetNetwork : public ServerTest {
-protected:
-    void SetUp() override {
-        ServerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        db->Init();
-        login = db->AddVehicle(vehicle);
-    }
-    std::string login;
-    const std::string vehicle = "品川300あ1234";
-};
+class FleetNetwork : public VehicleTest {};
 
 // Silent while the connection is made, and silent after the records went:
 // both end in a failure in time, and nothing is marked sent.

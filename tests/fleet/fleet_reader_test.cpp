@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "ledger/fleet_sync.h"
 #include "ledger/ledger_file.h"
@@ -60,16 +59,6 @@ bool Play(int master, const simunit::Card& card) {
     options.resendTimeout = 3s;
     options.quietTime = 200ms;
     return simunit::PlayRound(master, script, options).Clean();
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds allowed) {
-    const auto until = Clock::now() + allowed;
-    while (Clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
 }
 
 class FleetReader : public ServerTest {};

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 #include "ledger/fleet_admin.h"
 #include "ledger/ledger_file.h"
@@ -153,6 +154,22 @@ void ServerTest::SetUp() {
         GTEST_SKIP() << "no PostgreSQL server (tools/pg-cluster starts one): " << reached;
     }
     db = std::make_unique<TestDatabase>();
+}
+
+void VehicleTest::SetUp() {
+    ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    db->Init();
+    login = db->AddVehicle(vehicle);
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds allowed) {
+    const auto until = std::chrono::steady_clock::now() + allowed;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
 }
 
 }  // namespace fleet_testing

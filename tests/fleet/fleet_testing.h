@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,5 +65,17 @@ protected:
     test_support::TempDir folder;
     std::unique_ptr<TestDatabase> db;
 };
+
+// The same on a fleet that fleet init made, with one vehicle's login.
+class VehicleTest : public ServerTest {
+protected:
+    void SetUp() override;
+
+    const std::string vehicle = "品川300あ1234";
+    std::string login;
+};
+
+// Asks every 10 ms until the condition holds or `allowed` has passed.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds allowed);
 
 }  // namespace fleet_testing
